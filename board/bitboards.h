@@ -1,0 +1,81 @@
+// Bitboards: bit primitives first, then the precomputed attack tables.
+//
+// Square f is bit 63 - f: A8 is the most significant bit, H1 the least.
+//
+//   bit 63 62 61 60 59 58 57 56   <- rank 8 (a8 .. h8)
+//   bit 55 ...               48   <- rank 7
+//   ...
+//   bit  7  6  5  4  3  2  1  0   <- rank 1 (a1 .. h1)
+//
+// A left shift by 8 moves one row towards rank 8, a right shift by 1 one file
+// towards h. Loops over a bitboard use PopLSB and so visit squares in
+// descending square order (H1 first, A8 last); move generation order and
+// every tie-break of the search follow from that.
+#pragma once
+
+#include "board/types.h"
+
+// ---------------------------------------------------------------------------
+// Bit primitives
+// ---------------------------------------------------------------------------
+
+const U64 NOT_FILE_A = 0x7F7F7F7F7F7F7F7FULL;  // mask after a shift towards h
+const U64 NOT_FILE_H = 0xFEFEFEFEFEFEFEFEULL;  // mask after a shift towards a
+
+// The bit of square f.
+inline U64 SquareBit(int f) { return 0x8000000000000000ULL >> f; }
+
+// The square of the lowest set bit (the largest square number); clears it.
+// Requires b != 0.
+inline FLD PopLSB(U64& b) {
+  FLD f = FLD(63 - __builtin_ctzll(b));
+  b &= b - 1;
+  return f;
+}
+
+// The square of the lowest set bit, without clearing it. Requires b != 0.
+inline FLD LowestSquare(U64 b) { return FLD(63 - __builtin_ctzll(b)); }
+
+inline int CountBits(U64 b) { return __builtin_popcountll(b); }
+
+// ---------------------------------------------------------------------------
+// Attack tables, built once by InitBoardTables and read-only afterwards
+// ---------------------------------------------------------------------------
+
+extern U64 g_squareBit[64];
+extern U64 g_between[64][64];
+extern U64 g_knightAttacks[64];
+extern U64 g_kingAttacks[64];
+extern U64 g_pawnAttacks[64][2];
+extern U64 g_bishopRays[64];
+extern U64 g_rookRays[64];
+extern U64 g_queenRays[64];
+extern U64 g_pawnSquare[64][2];
+
+extern const U64 g_bishopMask[64];
+extern const U64 g_rookMask[64];
+extern const int g_bishopBits[64];
+extern const int g_rookBits[64];
+extern const U64 g_bishopMagic[64];
+extern const U64 g_rookMagic[64];
+extern int g_bishopOffset[64];
+extern int g_rookOffset[64];
+extern U64* g_bishopTable;  // 5248 entries
+extern U64* g_rookTable;    // 102400 entries
+
+const int BISHOP_TABLE_SIZE = 5248;
+const int ROOK_TABLE_SIZE = 102400;
+
+void InitBoardTables();
+
+inline U64 BishopAttacks(int f, U64 occ) {
+  U64 index = ((occ & g_bishopMask[f]) * g_bishopMagic[f]) >> (64 - g_bishopBits[f]);
+  return g_bishopTable[g_bishopOffset[f] + int(index)];
+}
+
+inline U64 RookAttacks(int f, U64 occ) {
+  U64 index = ((occ & g_rookMask[f]) * g_rookMagic[f]) >> (64 - g_rookBits[f]);
+  return g_rookTable[g_rookOffset[f] + int(index)];
+}
+
+inline U64 QueenAttacks(int f, U64 occ) { return BishopAttacks(f, occ) | RookAttacks(f, occ); }

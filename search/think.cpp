@@ -1,0 +1,4 @@
+// The thinking driver.
+#include "search/search_engine.h"
+
+void Think() {}

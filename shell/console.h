@@ -1,0 +1,26 @@
+// Console output with the optional log, highlighting on a terminal, line
+// input, the zero-wait input test and the queue of lines saved for later.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <string>
+
+const int LINE_BUFFER = 4096;  // command lines: at most 4095 characters
+
+extern FILE* g_log;
+extern bool g_noHighlight;
+extern std::deque<std::string> g_commandQueue;
+
+// printf-style output to standard output, mirrored to the log when open.
+void Out(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same, to standard output only (texts the log must not receive).
+void OutConsoleOnly(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Bold on or off on a terminal; never written to the log.
+void Highlight(bool on);
+// Blocks until one line has been read into buffer (LINE_BUFFER bytes), logs it
+// as read and strips its last character. At the end of standard input the
+// program ends with exit status 0.
+char* ReadInput(char* buffer);
+// True when a line is waiting on standard input; never waits.
+bool InputAvailable();

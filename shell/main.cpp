@@ -1,0 +1,2 @@
+// Program start-up.
+int main() { return 0; }

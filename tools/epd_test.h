@@ -1,0 +1,6 @@
+// The EPD test-suite runner.
+#pragma once
+
+#include <cstdio>
+
+void RunEpdTest(FILE* file, int n, double seconds);
