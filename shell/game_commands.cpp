@@ -1,0 +1,63 @@
+// Playing and taking back moves of the game, listing them, and loading a
+// position from a line of a file.
+#include "shell/game_commands.h"
+
+#include <cstring>
+
+#include "search/search_engine.h"
+#include "shell/console.h"
+#include "shell/shell.h"
+
+bool HandleMoveLine(const char* line) {
+  Move move = ParseMove(line, g_position);
+  if (!move) return false;
+  // Refused moves (illegal, or beyond the game record's room) change nothing
+  // and get no answer.
+  if (g_position.PlayGameMove(move) && !g_force) Think();
+  return true;
+}
+
+void CmdList(const char*) {
+  MoveList list;
+  g_position.GenerateAll(list);
+  char text[8];
+  for (int i = 0; i < list.count; ++i) Out("%s ", MoveToCoord(list.entries[i].move, text));
+  Out(" -- total %d moves\n", list.count);
+}
+
+void CmdLoad(const char* line) {
+  char name[LINE_BUFFER], number[LINE_BUFFER];
+  GetWord(line, 1, name, sizeof name);
+  long long wanted = GetWord(line, 2, number, sizeof number) ? ParseInt(number) : 1;
+  FILE* file = name[0] ? fopen(name, "r") : nullptr;
+  if (!file) {
+    Out("Can't open file: %s\n", name);
+    return;
+  }
+  char text[LINE_BUFFER];
+  long long read = 0;
+  if (wanted >= 1) {
+    while (read < wanted && fgets(text, sizeof text, file)) ++read;
+  }
+  fclose(file);
+  if (wanted < 1 || read < wanted) {
+    Out("Incorrect line number\n");
+    return;
+  }
+  // Only the last character goes: a CR before the LF of a DOS line stays.
+  size_t length = strlen(text);
+  if (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[length - 1] = 0;
+  Out("%s\n\n", text);
+  g_position.ReadFEN(text);
+}
+
+void CmdUndo(const char*) {
+  if (g_position.m_undoCount > 0) g_position.UndoMove();
+}
+
+void CmdRemove(const char* line) {
+  CmdUndo(line);
+  CmdUndo(line);
+}
+
+void CmdBoard(const char*) { PrintBoard(g_position); }

@@ -1,0 +1,125 @@
+// Command words, their abbreviations and the order of the command table, and
+// the word and number readers every command uses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/command_table.h"
+#include "shell/shell.h"
+
+TEST(IsCommand, MatchesPrefixesDownToTheMinimumLength) {
+  struct Case {
+    const char* line;
+    const char* name;
+    int minLength;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"quit", "quit", 1, true},
+      {"q", "quit", 1, true},
+      {"qu extra words", "quit", 1, true},
+      {"quitx", "quit", 1, false},   // longer than the name
+      {"qiut", "quit", 1, false},    // differs inside
+      {"fo", "force", 5, false},     // shorter than the minimum
+      {"force", "force", 5, true},
+      {"", "quit", 1, false},        // empty first word
+      {" quit", "quit", 1, false},   // a leading space makes it empty
+      {"quit\t", "quit", 1, false},  // a tab belongs to the word
+      {"sd 5", "sd", 2, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsCommand(c.line, c.name, c.minLength), c.expected)
+        << "line '" << c.line << "' name " << c.name << " min " << c.minLength;
+}
+
+TEST(IsCommand, LeavesTheLineUnchanged) {
+  char line[] = "setboard 8/8/8/8/8/8/8/8 w - - 0 1";
+  const std::string before = line;
+  EXPECT_TRUE(IsCommand(line, "setboard", 8));
+  EXPECT_EQ(before, line);
+}
+
+// What each word means follows from the table order and the minimum lengths.
+TEST(CommandTable, ShortWordsResolveByTableOrder) {
+  struct Case {
+    const char* line;
+    const char* command;  // nullptr: not a command
+  };
+  const Case cases[] = {
+      {"b", "board"},        {"bo", "board"},      {"boo", nullptr},
+      {"book", "book"},      {"bk", "bk"},         {"e", "eval"},
+      {"ep", nullptr},        {"epd", "epdtest"},   {"epdtest x.epd", "epdtest"},
+      {"li 40 5 2", "limit"}, {"lis", "list"},     {"lo", "load"},
+      {"u", "undo"},         {"uc", nullptr},       {"uci", "uci"},
+      {"q", "quit"},         {"an", "analyze"},    {"a", nullptr},
+      {"fen", "fen"},        {"fe", nullptr},      {"forc", nullptr},
+      {"go depth 3", "go"},  {"isread", nullptr},  {"isready", "isready"},
+      {"mi", "mirror"},      {"mt sym.epd", "mt"}, {"ne", nullptr},
+      {"new", "new"},        {"per 3", "perft"},   {"pin", nullptr},
+      {"ping 7", "ping"},    {"position", "position"}, {"positio", nullptr},
+      {"protover 2", "protover"}, {"remov", nullptr}, {"remove", "remove"},
+      {"sd 4", "sd"},        {"setboard", "setboard"}, {"setoption", "setoption"},
+      {"sn 100", "sn"},      {"st 1", "st"},       {"ti 100", "time"},
+      {"xboar", nullptr},    {"xboard", "xboard"}, {"undo", "undo"},
+      {"s", nullptr},        {"f", nullptr},       {"g", nullptr},
+      {"l", nullptr},        {"m", nullptr},       {"n", nullptr},
+      {"p", nullptr},        {"r", nullptr},       {"t", nullptr},
+      {"stop", nullptr},     {"exit", nullptr},    {"?", nullptr},
+      {"result 1-0", nullptr}, {" quit", nullptr}, {"", nullptr},
+      {"quitting", nullptr},
+  };
+  for (const Case& c : cases) {
+    const char* found = FindCommandWord(c.line);
+    EXPECT_EQ(std::string(found ? found : "(none)"), std::string(c.command ? c.command : "(none)"))
+        << "line '" << c.line << "'";
+  }
+}
+
+TEST(CommandTable, EveryWordMatchesItself) {
+  const char* words[] = {"analyze", "bk",     "board",    "book",      "epdtest", "eval",
+                         "fen",     "force",  "go",       "isready",   "limit",   "list",
+                         "load",    "mirror", "mt",       "new",       "perft",   "ping",
+                         "position", "protover", "quit",  "remove",    "sd",      "setboard",
+                         "setoption", "sn",   "st",       "time",      "xboard",  "uci",
+                         "undo"};
+  for (const char* word : words) {
+    const char* found = FindCommandWord(word);
+    ASSERT_NE(found, nullptr) << word;
+    EXPECT_STREQ(found, word);
+  }
+}
+
+TEST(GetWord, SplitsOnRunsOfSpacesOnly) {
+  char word[16];
+  const char* line = "  load   file\tname.epd  3 ";
+  EXPECT_TRUE(GetWord(line, 0, word, sizeof word));
+  EXPECT_STREQ(word, "load");
+  EXPECT_TRUE(GetWord(line, 1, word, sizeof word));
+  EXPECT_STREQ(word, "file\tname.epd");
+  EXPECT_TRUE(GetWord(line, 2, word, sizeof word));
+  EXPECT_STREQ(word, "3");
+  EXPECT_FALSE(GetWord(line, 3, word, sizeof word));
+  EXPECT_STREQ(word, "");
+  EXPECT_FALSE(GetWord("", 0, word, sizeof word));
+}
+
+TEST(GetWord, CutsLongWordsToTheBuffer) {
+  char word[5];
+  EXPECT_TRUE(GetWord("go abcdefgh", 1, word, sizeof word));
+  EXPECT_STREQ(word, "abcd");
+}
+
+TEST(ParseInt, ReadsLeadingDecimalDigits) {
+  struct Case {
+    const char* text;
+    long long expected;
+  };
+  const Case cases[] = {
+      {"42", 42},        {"-17", -17},    {"+8", 8},       {"12abc", 12},
+      {"abc", 0},        {"", 0},         {"-", 0},        {"3.9", 3},
+      {"007", 7},        {"4294967296", 4294967296LL},
+      {"99999999999999999999999", 9223372036854775807LL},
+      {"-99999999999999999999999", -9223372036854775807LL - 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseInt(c.text), c.expected) << "'" << c.text << "'";
+}

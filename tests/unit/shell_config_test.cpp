@@ -1,0 +1,130 @@
+// Reading Velta.ini and the Elo rule of strength limiting.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "shell/config.h"
+
+namespace {
+
+// Runs ReadIniFile on the given file contents in a temporary folder.
+class IniFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velta_ini_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_dir = pattern;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    m_oldDir = cwd;
+    ASSERT_EQ(chdir(m_dir.c_str()), 0);
+  }
+  void TearDown() override {
+    if (!m_oldDir.empty()) {
+      EXPECT_EQ(chdir(m_oldDir.c_str()), 0);
+    }
+    unlink((m_dir + "/Velta.ini").c_str());
+    rmdir(m_dir.c_str());
+  }
+  void Read(const std::string& text) {
+    std::ofstream(m_dir + "/Velta.ini", std::ios::binary) << text;
+    ReadIniFile();
+  }
+  std::string m_dir, m_oldDir;
+};
+
+}  // namespace
+
+TEST_F(IniFile, MissingFileGivesDefaults) {
+  g_iniCount = 5;
+  ReadIniFile();
+  EXPECT_EQ(g_iniCount, 0);
+  EXPECT_EQ(IniGetInt("WriteLog", 0), 0);
+  EXPECT_EQ(IniGetInt("UCI_Elo", 2500), 2500);
+  EXPECT_DOUBLE_EQ(IniGetDouble("HashMB", 32), 32.0);
+}
+
+TEST_F(IniFile, FirstPairWinsAndKeysAreCaseSensitive) {
+  Read("HashMB 8\nHashMB 64\nhashmb 1\n");
+  EXPECT_DOUBLE_EQ(IniGetDouble("HashMB", 32), 8.0);
+  EXPECT_DOUBLE_EQ(IniGetDouble("hashmb", 32), 1.0);
+  EXPECT_DOUBLE_EQ(IniGetDouble("HASHMB", 32), 32.0);
+}
+
+TEST_F(IniFile, KeyWithoutValueIsIgnoredAndOverwritten) {
+  Read("WriteLog\nUCI_Elo   2100   extra words\n");
+  EXPECT_EQ(g_iniCount, 1);
+  EXPECT_EQ(IniGetInt("WriteLog", 7), 7);
+  EXPECT_EQ(IniGetInt("UCI_Elo", 0), 2100);
+  EXPECT_STREQ(g_ini[0].key, "UCI_Elo");
+}
+
+TEST_F(IniFile, ValuesConvertLikeNumbers) {
+  Read("WriteLog yes\nHashMB 0.5\nLimitKNPS -3x\n; comment\nUCI_Elo 2100\r\n");
+  EXPECT_EQ(IniGetInt("WriteLog", 1), 0);
+  EXPECT_DOUBLE_EQ(IniGetDouble("HashMB", 32), 0.5);
+  EXPECT_EQ(IniGetInt("LimitKNPS", 9999), -3);
+  EXPECT_STREQ(g_ini[3].key, ";");
+  EXPECT_STREQ(g_ini[3].value, "comment");
+  EXPECT_EQ(IniGetInt("UCI_Elo", 0), 2100);
+}
+
+TEST_F(IniFile, CarriageReturnsReadLikeLineFeeds) {
+  Read("UCI_LimitStrength 1\r\nUCI_Elo 1800\r\nHashMB 16\r\n");
+  EXPECT_EQ(IniGetInt("UCI_LimitStrength", 0), 1);
+  EXPECT_EQ(IniGetInt("UCI_Elo", 0), 1800);
+  EXPECT_DOUBLE_EQ(IniGetDouble("HashMB", 32), 16.0);
+}
+
+TEST_F(IniFile, LongLinesAndWordsAreCut) {
+  // A 600-character line is read as 512 characters and then the rest as a
+  // line of its own; each word keeps at most 256 characters.
+  std::string key(300, 'k');
+  std::string value(250, 'v');
+  std::string rest = "Tail 5";
+  std::string first = key + " " + value;  // 551 characters
+  first.resize(512);                       // what the first read takes...
+  std::string line = first + rest + "\n";  // ...and the rest of the line
+  Read(line + "HashMB 4\n");
+  ASSERT_EQ(g_iniCount, 3);
+  EXPECT_EQ(std::string(g_ini[0].key), std::string(256, 'k'));
+  EXPECT_EQ(std::string(g_ini[0].value), first.substr(301));
+  EXPECT_EQ(IniGetInt("Tail", 0), 5);
+  EXPECT_DOUBLE_EQ(IniGetDouble("HashMB", 32), 4.0);
+}
+
+TEST_F(IniFile, TableKeepsTheFirst256Pairs) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "Key" + std::to_string(i) + " " + std::to_string(i) + "\n";
+  Read(text);
+  EXPECT_EQ(g_iniCount, INI_CAPACITY);
+  EXPECT_EQ(IniGetInt("Key0", -1), 0);
+  EXPECT_EQ(IniGetInt("Key255", -1), 255);
+  EXPECT_EQ(IniGetInt("Key256", -1), -1);
+  EXPECT_EQ(IniGetInt("Key299", -1), -1);
+}
+
+TEST_F(IniFile, BinaryBytesDoNotBreakTheReader) {
+  std::string text = "HashMB 2\n";
+  for (int i = 0; i < 2000; ++i) text += char((i * 37 + 11) % 256);
+  text += "\nUCI_Elo 1500\n";
+  Read(text);
+  EXPECT_LE(g_iniCount, INI_CAPACITY);
+  EXPECT_DOUBLE_EQ(IniGetDouble("HashMB", 32), 2.0);
+  EXPECT_EQ(IniGetInt("UCI_Elo", 0), 1500);
+}
+
+TEST(EloToNodeRate, FollowsTheExponentialRule) {
+  struct Case {
+    int elo;
+    int rate;
+  };
+  const Case cases[] = {{1200, 1124},     {2000, 112468},   {2100, 200000},
+                        {2400, 1124682},  {2500, 2000000},  {2800, 11246826},
+                        {-100000, 0},     {INT_MAX, INT_MAX}, {INT_MIN, 0}};
+  for (const Case& c : cases) EXPECT_EQ(EloToNodeRate(c.elo), c.rate) << "Elo " << c.elo;
+}
