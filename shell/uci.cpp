@@ -1,7 +1,103 @@
 // UCI commands: uci, isready, setoption, position.
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "search/search_engine.h"
+#include "shell/config.h"
+#include "shell/console.h"
 #include "shell/shell.h"
 
-void CmdUci(const char*) { g_protocol = UCI; }
-void CmdIsReady(const char*) {}
-void CmdSetOption(const char*) {}
-void CmdPosition(const char*) {}
+namespace {
+
+// Base-10 conversion into an int, saturating instead of overflowing.
+int WordToInt(const char* word) {
+  long long v = ParseInt(word);
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return int(v);
+}
+
+// Plays the words of line from word number first on: each must name a move of
+// the game position. The first word that does not ends the list; a move the
+// position refuses (illegal, or no room left in the game record) changes
+// nothing and the next word is still tried.
+void PlayMoveWords(const char* line, int first) {
+  char word[LINE_BUFFER];
+  for (int i = first; GetWord(line, i, word, sizeof word); ++i) {
+    Move mv = ParseMove(word, g_position);
+    if (!mv) break;
+    g_position.PlayGameMove(mv);
+  }
+}
+
+}  // namespace
+
+void CmdUci(const char*) {
+  g_protocol = UCI;
+  Out("id name %s\n", ENGINE_NAME);
+  Out("id author Olem Darvik\n");
+  Out("option name Hash type spin default 1 min 1 max 1024\n");
+  Out("option name MultiPV type spin default 1 min 1 max 64\n");
+  Out("option name UCI_LimitStrength type check default false\n");
+  Out("option name UCI_Elo type spin default 2100 min 1200 max 2400\n");
+  Out("option name LimitKNPS type spin default 9999 min 1 max 9999\n");
+  Out("uciok\n");
+}
+
+void CmdIsReady(const char*) { Out("readyok\n"); }
+
+// setoption name <Name> value <Value>: the fourth word is not looked at.
+void CmdSetOption(const char* line) {
+  char name[LINE_BUFFER];
+  char value[LINE_BUFFER];
+  if (!GetWord(line, 2, name, sizeof name)) return;
+  if (!GetWord(line, 4, value, sizeof value)) return;
+
+  SearchLimits& limits = g_search.m_limits;
+  if (strcmp(name, "MultiPV") == 0) {
+    g_search.multiPV = WordToInt(value);
+  } else if (strcmp(name, "Hash") == 0) {
+    SetHashSize(strtod(value, nullptr));
+  } else if (strcmp(name, "UCI_LimitStrength") == 0) {
+    limits.limitStrength = strcmp(value, "false") != 0 && strcmp(value, "0") != 0;
+  } else if (strcmp(name, "UCI_Elo") == 0) {
+    limits.nodeRate = EloToNodeRate(WordToInt(value));
+  } else if (strcmp(name, "LimitKNPS") == 0) {
+    long long knps = WordToInt(value);
+    if (knps != 9999) {
+      limits.limitStrength = true;
+      long long rate = knps * 1000;
+      if (rate > INT_MAX) rate = INT_MAX;
+      if (rate < INT_MIN) rate = INT_MIN;
+      limits.nodeRate = int(rate);
+    }
+  }
+}
+
+// position startpos [moves m1 m2 ...] | position fen <FEN> [moves m1 m2 ...]
+void CmdPosition(const char* line) {
+  char copy[LINE_BUFFER];
+  strncpy(copy, line, sizeof copy - 1);
+  copy[sizeof copy - 1] = 0;
+
+  char word[LINE_BUFFER];
+  if (!GetWord(copy, 1, word, sizeof word)) return;
+
+  if (strcmp(word, "startpos") == 0) {
+    g_position.SetStartPosition();
+    // The third word ("moves") is passed over whatever it says.
+    PlayMoveWords(copy, 3);
+  } else if (strcmp(word, "fen") == 0) {
+    // The FEN text starts after "position fen "; the reader takes its fields
+    // and ignores what follows them.
+    const size_t prefix = 13;
+    if (strlen(copy) > prefix) g_position.ReadFEN(copy + prefix);
+    for (int i = 2; GetWord(copy, i, word, sizeof word); ++i) {
+      if (strcmp(word, "moves") == 0) {
+        PlayMoveWords(copy, i + 1);
+        break;
+      }
+    }
+  }
+}

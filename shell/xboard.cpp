@@ -1,6 +1,23 @@
 // xboard commands: xboard, protover, ping.
+#include <cstring>
+
+#include "shell/console.h"
 #include "shell/shell.h"
 
 void CmdXboard(const char*) { g_protocol = XBOARD; }
-void CmdProtover(const char*) {}
-void CmdPing(const char*) {}
+
+// The version number after the word is not needed: the features are the same
+// for every version that asks.
+void CmdProtover(const char*) {
+  Out("\nfeature myname=\"%s\"", ENGINE_NAME);
+  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 done=1\n\n");
+}
+
+// "ping N" is answered with "pong N": the line itself, second letter changed.
+void CmdPing(const char* line) {
+  char answer[LINE_BUFFER];
+  strncpy(answer, line, sizeof answer - 1);
+  answer[sizeof answer - 1] = 0;
+  if (answer[0] && answer[1]) answer[1] = 'o';
+  Out("%s\n", answer);
+}
