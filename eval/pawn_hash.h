@@ -1,0 +1,31 @@
+// The pawn-structure cache: per pawn structure, the rearmost pawn of each
+// file, the structure's score and its passed pawns. Entries depend only on the
+// pawn placement, which the position's pawn key identifies, so the cache is
+// never cleared.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/position.h"
+
+struct PawnEntry {
+  uint32_t key;  // m_pawnKey of the structure held here
+  // [file slot][colour], slot = file + 1; slots 0 and 9 are sentinels beside
+  // the a- and h-files and keep their empty values. White: largest row of a
+  // White pawn on the file (0 if none). Black: smallest row of a Black pawn
+  // on the file (7 if none).
+  int32_t rearRow[10][2];
+  int32_t pawnScore;  // White-relative, the pawn square table included
+  U64 passed[2];      // passed pawns of each colour
+};
+
+const int PAWN_HASH_SIZE = 0x2000;
+const uint32_t PAWN_HASH_MASK = PAWN_HASH_SIZE - 1;
+
+// Every slot starts out holding the pawnless structure (key 0), so a position
+// without pawns finds a valid entry even on the very first evaluation.
+extern std::array<PawnEntry, PAWN_HASH_SIZE> PawnHash;
+
+// Rebuilds entry for the pawns of pos, keyed by its m_pawnKey.
+void FillPawnEntry(PawnEntry& entry, const Position& pos);
