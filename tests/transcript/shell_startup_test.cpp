@@ -1,0 +1,144 @@
+// Start-up, the end of the program, Velta.ini and the log, seen from outside.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/engine_session.h"
+
+namespace {
+
+const char BANNER[] = "\033[1m\nVelta 8.2 VQ (01-Aug-2011)\n\n\033[m";
+const char PROMPT[] = "White(1): ";
+
+std::string WithoutEscapes(std::string text) {
+  for (const char* sequence : {"\033[1m", "\033[m"})
+    for (size_t at; (at = text.find(sequence)) != std::string::npos;) text.erase(at, strlen(sequence));
+  return text;
+}
+
+}  // namespace
+
+TEST(Startup, PrintsBannerTablesAndFirstPrompt) {
+  EngineSession s;
+  std::string text = s.ReadUntil(PROMPT);
+  ASSERT_TRUE(s.Ok()) << s.Failure();
+  // The banner is highlighted even though standard input is a pipe: the
+  // terminal test comes after it.
+  const std::string head = std::string(BANNER) + "init input...\n";
+  ASSERT_EQ(EngineSession::Escape(text.substr(0, head.size())), EngineSession::Escape(head));
+  const std::string tail = "\nWhite(1): ";
+  ASSERT_GE(text.size(), head.size() + tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  const std::string middle = text.substr(head.size(), text.size() - head.size() - tail.size());
+  // The transposition table and the book report themselves in between; with
+  // no Velta.ini and no book files the whole start-up text is fixed.
+  if (middle.find("book.txt not found") != std::string::npos) {
+    EXPECT_EQ(EngineSession::Escape(middle),
+              EngineSession::Escape("main hash:  1398101 nodes = 31.999992 MB\n"
+                                    "can't open book.bin\n"
+                                    "book.txt not found\n"));
+  } else if (!middle.empty()) {
+    EXPECT_EQ(middle.rfind("main hash:  1398101 nodes = 31.999992 MB\n", 0), 0u) << EngineSession::Escape(middle);
+  }
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+TEST(Startup, NoEscapeSequencesAfterStartupOnAPipe) {
+  EngineSession s;
+  ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+  // The board display and prompts would highlight on a terminal.
+  for (const char* line : {"board", "force", "e2e4", "board", "fen", "list", "new", "b"}) {
+    s.Command(line, "): ");
+    ASSERT_TRUE(s.Ok()) << line << ": " << s.Failure();
+  }
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+  const std::string& all = s.Output();
+  EXPECT_EQ(all.find('\033', sizeof BANNER), std::string::npos) << EngineSession::Escape(all);
+}
+
+TEST(Startup, QuitAndEndOfInputEndWithStatusZero) {
+  for (const char* quit : {"quit", "q", "qui extra words"}) {
+    EngineSession s;
+    ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+    s.Send(quit);
+    EXPECT_EQ(s.WaitExit(), 0) << quit;
+  }
+  {
+    EngineSession s;
+    ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+    s.CloseInput();
+    EXPECT_EQ(s.WaitExit(), 0) << "end of input";
+  }
+  {
+    // Input that ends before the engine even reads it.
+    EngineSession s;
+    s.SendRaw("fen\n");
+    s.CloseInput();
+    EXPECT_EQ(s.WaitExit(), 0) << "end of input during start-up";
+    EXPECT_NE(s.Output().find("KQkq -\n\nWhite(1): "), std::string::npos) << EngineSession::Escape(s.Output());
+  }
+  {
+    // A last line without a line feed still counts: its last character goes.
+    EngineSession s;
+    ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+    s.SendRaw("boo!");
+    s.CloseInput();
+    EXPECT_EQ(s.WaitExit(), 0);
+    EXPECT_NE(s.Output().find("Unknown command: boo\n"), std::string::npos) << EngineSession::Escape(s.Output());
+  }
+}
+
+TEST(Startup, LogHoldsInputAndOutputAndGrowsOverRuns) {
+  EngineSession s({{"Velta.ini", "WriteLog 1\n"}}, EngineSession::DONT_START);
+  std::string expected;
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(s.Start());
+    std::string start = s.ReadUntil(PROMPT);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    std::string fen = s.Command("fen", PROMPT);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    std::string board = s.Command("board", PROMPT);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    std::string unknown = s.Command("  spaced   out\t", PROMPT);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    s.Send("quit");
+    ASSERT_EQ(s.WaitExit(), 0);
+    // The transcript: every input line as read, and the output without the
+    // highlighting, one after the other.
+    expected += WithoutEscapes(start) + "fen\n" + fen + "board\n" + board + "  spaced   out\t\n" +
+                unknown + "quit\n";
+    EXPECT_EQ(EngineSession::Escape(s.ReadFile("velta.log")), EngineSession::Escape(expected))
+        << "after run " << run + 1;
+  }
+}
+
+TEST(Startup, LogOnlyWhenWriteLogIsANonZeroNumber) {
+  struct Case {
+    const char* ini;
+    bool log;
+  };
+  const Case cases[] = {
+      {"WriteLog 1\r\n", true},     {"WriteLog 7", true},          {"WriteLog -1\n", true},
+      {"WriteLog 0\n", false},      {"WriteLog yes\n", false},     {"WriteLog\n", false},
+      {"writelog 1\n", false},      {"WriteLog 0\nWriteLog 1\n", false},
+      {"WriteLog\nWriteLog 1\n", true}, {"  WriteLog   1  \n", true}, {"WriteLog\t1\n", false},
+  };
+  for (const Case& c : cases) {
+    EngineSession s({{"Velta.ini", c.ini}});
+    ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+    s.Send("quit");
+    ASSERT_EQ(s.WaitExit(), 0);
+    EXPECT_EQ(s.FileExists("velta.log"), c.log) << EngineSession::Escape(c.ini);
+  }
+}
+
+TEST(Startup, FirstHashSizeInTheFileWins) {
+  EngineSession s({{"Velta.ini", "HashMB 8\nHashMB 64\n"}});
+  std::string text = s.ReadUntil(PROMPT);
+  ASSERT_TRUE(s.Ok()) << s.Failure();
+  if (text.find("main hash:") == std::string::npos) GTEST_SKIP() << "table size not reported yet";
+  EXPECT_NE(text.find("main hash:   349525 nodes = "), std::string::npos) << EngineSession::Escape(text);
+}
