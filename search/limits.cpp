@@ -1,0 +1,127 @@
+// Search limits: the monotonic clock, the hard time and node limits tested at
+// every node, the input poll, strength limiting by pausing, and the rule that
+// turns the time left on the clock into limits.
+#include "search/limits.h"
+
+#include <ctime>
+
+#include "search/search_engine.h"
+#include "shell/console.h"
+#include "shell/shell.h"
+
+namespace {
+
+const int64_t INT64_LIMIT = 9223372036854775807LL;
+
+// The longest single pause; only absurd node rates get anywhere near it.
+const int64_t MAX_PAUSE_MS = 2147483647LL;
+
+void SleepMs(int64_t ms) {
+  if (ms <= 0) return;
+  if (ms > MAX_PAUSE_MS) ms = MAX_PAUSE_MS;
+  timespec pause;
+  pause.tv_sec = time_t(ms / 1000);
+  pause.tv_nsec = long(ms % 1000) * 1000000L;
+  timespec rest;
+  while (nanosleep(&pause, &rest) != 0) pause = rest;  // resume after a signal
+}
+
+// Only thinking and the EPD test obey the hard limits; an analysis runs on.
+bool ObeysLimits() {
+  return g_search.m_mode == THINK || g_search.m_mode == EPDTEST;
+}
+
+}  // namespace
+
+// --- Clock ------------------------------------------------------------------
+
+int64_t NowMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int64_t NowUs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+int ElapsedMs() { return ClampToInt(NowMs() - g_search.m_startTime); }
+
+// --- Checks made by the nodes -----------------------------------------------
+
+void CheckLimits() {
+  SearchEngine& se = g_search;
+  // Until the first iteration has left a line there is no move to play.
+  if (se.m_bestPV.Empty() || !ObeysLimits()) return;
+  const SearchLimits& limits = se.m_limits;
+  if (limits.hardLimit != 0 && ElapsedMs() >= limits.hardLimit) se.m_stop = true;
+  if (limits.nodeLimit != 0 && se.m_nodes >= limits.nodeLimit) se.m_stop = true;
+}
+
+void CheckInput() {
+  if (g_search.m_bestPV.Empty()) return;
+  if (InputAvailable()) ProcessInput();
+}
+
+// --- Strength limiting --------------------------------------------------------
+
+int64_t ExpectedMs(U64 nodes, int nodeRate) {
+  if (nodeRate <= 0) return 0;
+  const U64 rate = U64(nodeRate);
+  const U64 whole = nodes / rate;
+  const U64 part = (nodes % rate) * 1000 / rate;  // below 1000
+  if (whole > U64(INT64_LIMIT - 1000) / 1000) return INT64_LIMIT;
+  return int64_t(whole * 1000 + part);
+}
+
+int64_t NodePauseMs(U64 nodes, int nodeRate, int64_t elapsedMs, int timeLeft, int hardLimit) {
+  if (nodeRate <= 0) return 0;
+  const int64_t expected = ExpectedMs(nodes, nodeRate);
+  int64_t pause = expected - elapsedMs;
+  if (timeLeft != 0 && expected > hardLimit) pause = hardLimit - elapsedMs;
+  return pause > 0 ? pause : 0;
+}
+
+int64_t ReportPauseMs(U64 nodes, int nodeRate, int64_t elapsedMs, int timeLeft) {
+  if (nodeRate <= 0) return 0;
+  const int64_t expected = ExpectedMs(nodes, nodeRate);
+  const int64_t pause = expected - elapsedMs;
+  if (pause <= 0) return 0;
+  if (timeLeft != 0 && expected < timeLeft / 2) return 0;
+  return pause;
+}
+
+void Throttle() {
+  const SearchLimits& limits = g_search.m_limits;
+  SleepMs(NodePauseMs(g_search.m_nodes, limits.nodeRate, ElapsedMs(), limits.timeLeft,
+                      limits.hardLimit));
+}
+
+void ThrottleReport() {
+  const SearchLimits& limits = g_search.m_limits;
+  SleepMs(ReportPauseMs(g_search.m_nodes, limits.nodeRate, ElapsedMs(), limits.timeLeft));
+}
+
+// --- Clock time to limits -----------------------------------------------------
+
+TimeBudget TimeBudgetFor(int t, int increment) {
+  const long long share = t / 20;
+  const long long withIncrement = share + increment;
+  const long long budget = (long long)t - 999 > withIncrement ? withIncrement : share;
+  TimeBudget result;
+  result.hardLimit = ClampToInt(budget);
+  result.softLimit = result.hardLimit / 2;
+  return result;
+}
+
+void SetTimeLeft(int t) {
+  SearchLimits& limits = g_search.m_limits;
+  const TimeBudget budget = TimeBudgetFor(t, limits.increment);
+  limits.timeLeft = t;
+  limits.hardLimit = budget.hardLimit;
+  limits.softLimit = budget.softLimit;
+  limits.depthLimit = 0;
+  limits.nodeLimit = 0;
+}
