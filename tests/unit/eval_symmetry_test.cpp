@@ -1,0 +1,62 @@
+// Colour symmetry of the evaluation: every position of the test suites must
+// score the same for its side to move as its colour-flipped twin, which holds
+// term by term when White's and Black's halves of the evaluation mirror each
+// other exactly.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "eval_test_util.h"
+
+namespace {
+
+struct SuiteCase {
+  const char* file;
+  int positions;  // lines the file must hold, so that a truncated file fails
+};
+
+void PrintTo(const SuiteCase& suite, std::ostream* os) { *os << suite.file; }
+
+class EvalSymmetry : public ::testing::TestWithParam<SuiteCase> {};
+
+TEST_P(EvalSymmetry, FlippedPositionScoresTheSame) {
+  InitEvalForTests();
+  const SuiteCase& suite = GetParam();
+  std::ifstream in(std::string(VELTA_TEST_DATA) + "/" + suite.file);
+  ASSERT_TRUE(in) << suite.file;
+
+  int count = 0;
+  int nonZero = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    ++count;
+    Position pos;
+    pos.ReadFEN(line.c_str());
+    // Both bounds of a narrow window too: the lazy exit must agree as well.
+    const int e1 = pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE);
+    const int lazy1 = pos.Evaluate(-1, 1);
+    pos.FlipColors();
+    EXPECT_EQ(pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE), e1) << line;
+    EXPECT_EQ(pos.Evaluate(-1, 1), lazy1) << line;
+    // Flipping back gives the first score again (and the same cache entries).
+    pos.FlipColors();
+    EXPECT_EQ(pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE), e1) << line;
+    if (e1 != 0) ++nonZero;
+  }
+  EXPECT_EQ(count, suite.positions) << suite.file;
+  // Guards against a degenerate evaluation that is symmetric by being flat.
+  EXPECT_GT(nonZero, count / 2) << suite.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Suites, EvalSymmetry,
+                         ::testing::Values(SuiteCase{"symmetry.epd", 50}, SuiteCase{"perft.epd", 167},
+                                           SuiteCase{"wac.epd", 300}, SuiteCase{"bk.epd", 24}),
+                         [](const ::testing::TestParamInfo<SuiteCase>& param) {
+                           std::string name = param.param.file;
+                           return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
