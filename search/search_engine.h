@@ -22,8 +22,9 @@ struct PVLine {
   }
 };
 
-// One slot of the transposition table (24 bytes with padding).
-struct HashEntry {
+// One slot of the transposition table: 24 bytes on every build (alignas keeps
+// the padding where U64 is only 4-byte aligned, as on i386).
+struct alignas(8) HashEntry {
   U64 key;       // PositionKey of the stored position, 0 when empty
   Move move;     // best move found, or 0
   int32_t score; // mate scores stored relative to the node

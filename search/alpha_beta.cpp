@@ -1,0 +1,170 @@
+// Alpha-beta search below the root: a principal-variation search with the
+// transposition table, razoring, a static cut, the null move, check and
+// seventh-rank extensions and late-move reductions.
+#include "search/search_core.h"
+
+namespace {
+
+// Razoring and static cut work at depths 1 to RAZOR_MAX_DEPTH, with a margin
+// that grows with the depth.
+const int RAZOR_MAX_DEPTH = 3;
+const int RAZOR_MARGIN[RAZOR_MAX_DEPTH + 1] = {0, 100, 400, 600};
+
+// The null move needs more than this many piece units (a rook or two minor
+// pieces besides pawns) and searches NULL_MOVE_DEPTH plies less than the node.
+const int NULL_MOVE_MIN_UNITS = 4;
+const int NULL_MOVE_MIN_DEPTH = 2;
+const int NULL_MOVE_DEPTH = 4;
+
+// Late-move reductions: quiet moves after the first LMR_MIN_LEGAL legal ones,
+// at depths above LMR_MIN_DEPTH, whose history shows few successes.
+const int LMR_MIN_LEGAL = 4;
+const int LMR_MIN_DEPTH = 4;
+const double LMR_HISTORY_RATIO = 0.75;
+
+// A fifty-move counter at this value or above makes the node a draw.
+const int FIFTY_MOVE_PLIES = 100;
+
+}  // namespace
+
+int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
+  SearchEngine& se = g_search;
+  Position& pos = se.m_pos;
+
+  // 1. Enter the node
+  se.m_PV[ply].Clear();
+  se.m_nodes += 1;
+  const bool inCheck = pos.KingInCheck();
+
+  // 2. Limits and input
+  NodeLimits();
+
+  // 3. Ply limit
+  if (ply > MAX_PLY - 1) return 0;
+
+  // 4. Draw by material
+  if (pos.InsufficientMaterial()) return 0;
+
+  // 5. Repetition (not through a null move)
+  if (!isNull && pos.RepetitionCount() > 1) return 0;
+
+  // 6. Transposition table
+  bool found;
+  const HashEntry* entry = ProbeHash(found);
+  Move hashMove = 0;
+  if (found) {
+    hashMove = entry->move;
+    if (entry->depth >= depth) {
+      const int score = ScoreFromHash(entry->score, ply);
+      const int type = entry->flags & 0xF0;
+      if (type == HASH_EXACT) return score;
+      if (type == HASH_ALPHA && score <= alpha) return alpha;
+      if (type == HASH_BETA && score >= beta) return beta;
+    }
+  }
+
+  // 7. Window type
+  const bool isPV = beta - alpha > 1;
+
+  // 8. Horizon: quiescence unless in check (the quiescence node counts itself)
+  if (depth <= 0 && !inCheck) {
+    se.m_nodes -= 1;
+    return Quiescence(alpha, beta, ply, 0);
+  }
+
+  // 9. Razoring and static cut
+  if (depth >= 1 && depth <= RAZOR_MAX_DEPTH && !inCheck && !isPV) {
+    const int margin = RAZOR_MARGIN[depth];
+    const int e = pos.Evaluate(alpha - margin, beta + margin);
+    if (e <= alpha - margin) return Quiescence(alpha, beta, ply, 0);
+    if (e >= beta + margin) return beta;
+  }
+
+  // 10. Null move
+  if (!inCheck && !isPV && !isNull && pos.m_pieceUnits[pos.m_side] > NULL_MOVE_MIN_UNITS &&
+      depth >= NULL_MOVE_MIN_DEPTH) {
+    pos.MakeNull();
+    const int s = -AlphaBeta(-beta, -beta + 1, depth - NULL_MOVE_DEPTH, ply + 1, true);
+    pos.UndoNull();
+    if (s >= beta) return beta;
+  }
+
+  // 11. Generate and order
+  MoveList& list = se.m_lists[ply];
+  if (inCheck)
+    pos.GenerateEvasions(list);
+  else
+    pos.GenerateAll(list);
+  ScoreMoves(list, hashMove, ply);
+
+  // 12. Move loop
+  int best = alpha;
+  Move bestMove = 0;
+  int type = HASH_ALPHA;
+  int legal = 0;
+  for (int i = 0; i < list.count; ++i) {
+    // 12.1-12.3 Select, make, count
+    const Move m = SelectMove(list, i);
+    if (!pos.MakeMove(m)) continue;
+    legal += 1;
+    const PIECE piece = Piece(m);
+    const FLD to = To(m);
+    AddToCounter(se.m_histTry[piece][to], depth);
+
+    // 12.4 Check and seventh-rank extensions
+    const int newDepth = (pos.KingInCheck() || IsSeventhRankPush(m)) ? depth : depth - 1;
+
+    int s;
+    if (!isPV && !inCheck && !IsCaptureOrPromotion(m) && legal > LMR_MIN_LEGAL && depth > LMR_MIN_DEPTH) {
+      // 12.5 Late-move reduction
+      const bool reduce =
+          LMR_HISTORY_RATIO * double(se.m_histTry[piece][to]) >= double(se.m_histSuccess[piece][to]);
+      s = -AlphaBeta(-best - 1, -best, reduce ? newDepth - 1 : newDepth, ply + 1, false);
+      if (reduce && s > best) s = -AlphaBeta(-best - 1, -best, newDepth, ply + 1, false);
+      if (s > best && s < beta) s = -AlphaBeta(-beta, -best, newDepth, ply + 1, false);
+    } else if (legal == 1) {
+      // 12.6 Principal variation search
+      s = -AlphaBeta(-beta, -best, newDepth, ply + 1, false);
+    } else {
+      s = -AlphaBeta(-best - 1, -best, newDepth, ply + 1, false);
+      if (s > best && s < beta) s = -AlphaBeta(-beta, -best, newDepth, ply + 1, false);
+    }
+
+    // 12.7-12.8 Undo; a stopped search stores nothing
+    pos.UndoMove();
+    if (se.m_stop) return best;
+
+    // 12.9 New best move
+    if (s > best) {
+      bestMove = m;
+      if (!IsCapture(m)) AddToCounter(se.m_histSuccess[piece][to], depth);
+      if (s >= beta) {
+        if (!IsCapture(m)) {
+          if (s >= MATE_KILLER_SCORE)
+            se.m_mateKillers[ply] = m;
+          else
+            se.m_killers[ply] = m;
+        }
+        if (pos.m_fifty >= FIFTY_MOVE_PLIES) {
+          RecordHash(bestMove, depth, 0, HASH_BETA, ply);
+          return 0;
+        }
+        RecordHash(bestMove, depth, s, HASH_BETA, ply);
+        return s;
+      }
+      se.m_PV[ply].Set(m, se.m_PV[ply + 1]);
+      best = s;
+      type = HASH_EXACT;
+    }
+  }
+
+  // 13. Checkmate, stalemate, fifty-move rule, store
+  if (legal == 0) {
+    const int score = inCheck ? ply - CHECKMATE : 0;
+    RecordHash(0, depth, score, HASH_ALPHA, ply);
+    return score;
+  }
+  const int score = pos.m_fifty < FIFTY_MOVE_PLIES ? best : 0;
+  RecordHash(bestMove, depth, score, type, ply);
+  return score;
+}

@@ -1,0 +1,67 @@
+// Quiescence search: captures, promotions and, in its first two plies, quiet
+// checks below the horizon; all evasions when in check. No transposition
+// table and no draw tests here.
+#include "search/search_core.h"
+
+namespace {
+
+// Quiet checks are added while the quiescence ply is at most this.
+const int QUIET_CHECK_PLIES = 1;
+
+}  // namespace
+
+int Quiescence(int alpha, int beta, int ply, int qply) {
+  SearchEngine& se = g_search;
+  Position& pos = se.m_pos;
+
+  // 1. Enter the node
+  se.m_PV[ply].Clear();
+  se.m_nodes += 1;
+
+  // 2. Limits and input
+  NodeLimits();
+
+  // 3. Ply limit
+  if (ply > MAX_PLY - 1) return 0;
+
+  // 4. Static evaluation, in check as well
+  const bool inCheck = pos.KingInCheck();
+  const int e = pos.Evaluate(alpha, beta);
+
+  // 5. Stand pat (not when in check: every evasion must be tried)
+  int best = alpha;
+  if (!inCheck && e > best) best = e;
+  if (best >= beta) return beta;
+
+  // 6. Generate and order
+  MoveList& list = se.m_lists[ply];
+  if (inCheck) {
+    pos.GenerateEvasions(list);
+  } else {
+    pos.GenerateCaptures(list);
+    if (qply <= QUIET_CHECK_PLIES) pos.AddQuietChecks(list);
+  }
+  ScoreMoves(list, 0, ply);
+
+  // 7. Move loop
+  int legal = 0;
+  for (int i = 0; i < list.count; ++i) {
+    const Move m = SelectMove(list, i);
+    // Exchange filter: moves that lose material are not worth resolving.
+    if (!inCheck && SEE(m) < 0) continue;
+    if (!pos.MakeMove(m)) continue;
+    const int s = -Quiescence(-beta, -best, ply + 1, qply + 1);
+    pos.UndoMove();
+    if (se.m_stop) return best;
+    legal += 1;
+    if (s > best) {
+      if (s >= beta) return s;
+      se.m_PV[ply].Set(m, se.m_PV[ply + 1]);
+      best = s;
+    }
+  }
+
+  // 8. Checkmate; without captures a side simply stands pat
+  if (inCheck && legal == 0) return ply - CHECKMATE;
+  return best;
+}

@@ -1,0 +1,311 @@
+// Root, alpha-beta and quiescence searches: mates, draws below the root,
+// MultiPV records, the transposition-table stores and the quiescence rules.
+#include <string>
+
+#include "search_core_fixture.h"
+
+namespace {
+
+const int FULL = INFINITY_SCORE;
+// White mates in one with Ra8 (or, with the a8 rook of Black, Rxa8).
+const char* const BACK_RANK = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+const char* const MATED = "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1";
+const char* const STALEMATE = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+
+// Plays the line on a copy of the search position and tells whether it ends
+// in checkmate.
+bool LineEndsInMate(const PVLine& line) {
+  Position pos = g_search.m_pos;
+  for (int i = 0; i < line.length; ++i)
+    if (!pos.MakeMove(line.moves[i])) return false;
+  MoveList list;
+  pos.GenerateAll(list);
+  for (int i = 0; i < list.count; ++i) {
+    if (pos.MakeMove(list.entries[i].move)) return false;
+  }
+  return pos.KingInCheck();
+}
+
+TEST(RootSearch, FindsMatesWithExactScores) {
+  // Searched depth by depth, as the thinking loop does.
+  struct Case {
+    const char* fen;
+    int depth, score, length;
+  } cases[] = {
+      {BACK_RANK, 1, 32767, 1},
+      {BACK_RANK, 3, 32767, 1},
+      {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 1, 32767, 1},
+      {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", 3, 32765, 3},  // Rb7 (or Ra7), Kg8, mate
+      {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", 5, 32765, 3},
+  };
+  for (const Case& c : cases) {
+    PrepareSearch(c.fen);
+    int score = 0;
+    for (int depth = 1; depth <= c.depth; ++depth) score = SearchRoot(-FULL, FULL, depth);
+    EXPECT_EQ(score, c.score) << c.fen << " depth " << c.depth;
+    EXPECT_EQ(g_search.m_PV[0].length, c.length) << c.fen << " depth " << c.depth;
+    EXPECT_TRUE(LineEndsInMate(g_search.m_PV[0])) << c.fen << " depth " << c.depth;
+  }
+}
+
+TEST(RootSearch, MateInTwoAtDepthThreeFromAnEmptyTable) {
+  PrepareSearch("7k/8/8/8/8/8/R7/1R4K1 w - - 0 1");
+  EXPECT_EQ(SearchRoot(-FULL, FULL, 3), 32765);
+}
+
+TEST(RootSearch, RootWithoutLegalMovesStoresMoveZero) {
+  struct Case {
+    const char* fen;
+    int score;
+  } cases[] = {{MATED, -32768}, {STALEMATE, 0}};
+  for (const Case& c : cases) {
+    PrepareSearch(c.fen);
+    EXPECT_EQ(SearchRoot(-FULL, FULL, 2), c.score) << c.fen;
+    EXPECT_TRUE(g_search.m_PV[0].Empty());
+    bool found = false;
+    const HashEntry* e = ProbeHash(found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(e->move, 0u);
+    EXPECT_EQ(e->score, c.score);
+    EXPECT_EQ(e->flags & 0xF0, HASH_ALPHA);
+  }
+}
+
+TEST(RootSearch, StoresItsResultAndSearchesTheHashMoveFirst) {
+  PrepareSearch(BACK_RANK);
+  ASSERT_EQ(SearchRoot(-FULL, FULL, 1), 32767);
+  bool found = false;
+  const HashEntry* e = ProbeHash(found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(Coord(e->move), "a1a8");
+  EXPECT_EQ(e->score, 32767);
+  EXPECT_EQ(e->depth, 1);
+  EXPECT_EQ(e->flags & 0xF0, HASH_EXACT);
+
+  // Any stored move goes first, whatever its depth and bound.
+  ClearHash();
+  const Move kingMove = ParseMove("g1h1", g_search.m_pos);
+  RecordHash(kingMove, -1, 0, HASH_ALPHA, 0);
+  SearchRoot(-FULL, FULL, 1);
+  EXPECT_EQ(Coord(g_search.m_multiPVLines[0].line.First()), "g1h1");
+}
+
+TEST(RootSearch, KeepsOneRecordPerLegalRootMove) {
+  PrepareSearch(BACK_RANK);
+  g_search.multiPV = 3;
+  ASSERT_EQ(SearchRoot(-FULL, FULL, 2), 32767);
+  int legal = 0;
+  MoveList list;
+  Position pos = g_search.m_pos;
+  pos.GenerateAll(list);
+  for (int i = 0; i < list.count; ++i) {
+    if (pos.MakeMove(list.entries[i].move)) {
+      pos.UndoMove();
+      ++legal;
+    }
+  }
+  int mates = 0;
+  for (int k = 0; k < legal; ++k) {
+    const MultiPVRecord& r = g_search.m_multiPVLines[k];
+    EXPECT_FALSE(r.line.Empty()) << k;
+    EXPECT_GT(r.score, -FULL) << k;
+    if (r.score == 32767) {
+      ++mates;
+      EXPECT_EQ(Coord(r.line.First()), "a1a8");
+    }
+  }
+  EXPECT_EQ(mates, 1);
+  EXPECT_TRUE(g_search.m_multiPVLines[legal].line.Empty());
+  EXPECT_EQ(g_search.m_multiPVLines[legal].score, -FULL);
+}
+
+TEST(RootSearch, StoppedSearchKeepsNothing) {
+  PrepareSearch(BACK_RANK);
+  g_search.m_stop = true;
+  EXPECT_EQ(SearchRoot(-FULL, FULL, 3), -FULL);
+  EXPECT_TRUE(g_search.m_PV[0].Empty());
+  bool found = true;
+  ProbeHash(found);
+  EXPECT_FALSE(found);
+}
+
+TEST(RootSearch, NodeCountsRepeatExactly) {
+  U64 nodes[2];
+  int scores[2];
+  for (int run = 0; run < 2; ++run) {
+    PrepareSearch("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    g_search.m_hashAge = 0;
+    int s = 0;
+    for (int depth = 1; depth <= 5; ++depth) s = SearchRoot(-FULL, FULL, depth);
+    nodes[run] = g_search.m_nodes;
+    scores[run] = s;
+  }
+  EXPECT_EQ(nodes[0], nodes[1]);
+  EXPECT_EQ(scores[0], scores[1]);
+}
+
+// --- Below the root ----------------------------------------------------------
+
+enum History { NONE, REPEAT, REPEAT_PAST_NULL };
+
+TEST(AlphaBeta, MatesAndDrawsBelowTheRoot) {
+  struct Case {
+    const char* fen;
+    History history;
+    int ply, depth, score;
+    const char* what;
+  } cases[] = {
+      {BACK_RANK, NONE, 1, 2, 32766, "mate in one, found at ply 1"},
+      {BACK_RANK, REPEAT, 1, 2, 0, "the position occurred once before"},
+      {BACK_RANK, REPEAT_PAST_NULL, 1, 2, 32766, "the earlier occurrence lies behind a null move"},
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 99 80", NONE, 1, 2, 32766, "fifty-move counter at 99"},
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 100 80", NONE, 1, 2, 0, "fifty-move counter at 100"},
+      {MATED, NONE, 1, 2, -32767, "mated at ply 1"},
+      {MATED, NONE, 3, 0, -32765, "mated at ply 3, at the horizon"},
+      {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 100 80", NONE, 1, 2, -32767, "mated with the counter at 100"},
+      {STALEMATE, NONE, 1, 2, 0, "stalemate"},
+      {BACK_RANK, NONE, 64, 2, 0, "ply limit"},
+  };
+  for (const Case& c : cases) {
+    PrepareSearch(c.fen);
+    Position& pos = g_search.m_pos;
+    if (c.history == REPEAT) {
+      PlayMoves({"g1h1", "g8h8", "h1g1", "h8g8"});
+    } else if (c.history == REPEAT_PAST_NULL) {
+      PlayMoves({"g1h1"});
+      pos.MakeNull();
+      PlayMoves({"h1g1"});
+      pos.MakeNull();
+    }
+    EXPECT_EQ(AlphaBeta(-FULL, FULL, c.depth, c.ply, false), c.score) << c.what;
+  }
+}
+
+TEST(AlphaBeta, FiftyMoveDrawIsStoredAsZero) {
+  PrepareSearch("6k1/5ppp/8/8/8/8/8/R5K1 w - - 100 80");
+  ASSERT_EQ(AlphaBeta(-FULL, FULL, 2, 1, false), 0);
+  bool found = false;
+  const HashEntry* e = ProbeHash(found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(e->score, 0);
+  EXPECT_EQ(Coord(e->move), "a1a8");
+}
+
+TEST(AlphaBeta, MateScoreIsStoredRelativeToTheNode) {
+  PrepareSearch(BACK_RANK);
+  ASSERT_EQ(AlphaBeta(-FULL, FULL, 2, 3, false), 32764);
+  bool found = false;
+  const HashEntry* e = ProbeHash(found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(e->score, 32767);  // mate one ply below the node
+  // Met again nearer the root, the same entry gives the nearer mate.
+  g_search.m_nodes = 0;
+  EXPECT_EQ(AlphaBeta(-FULL, FULL, 2, 1, false), 32766);
+  EXPECT_EQ(g_search.m_nodes, 1u);
+}
+
+TEST(AlphaBeta, InsufficientMaterialIsADrawBeforeTheTable) {
+  // Each position gets an exact table entry of 777 first: a drawn position
+  // returns 0 without looking at it, a playable one takes the entry.
+  struct Case {
+    const char* fen;
+    int score;
+  } cases[] = {
+      {"8/8/8/4k3/8/8/8/4K3 w - - 0 1", 0},
+      {"8/8/8/4k3/8/8/8/4KN2 w - - 0 1", 0},
+      {"8/8/8/4k3/8/8/8/4KB2 b - - 0 1", 0},
+      {"8/8/8/4k3/8/8/8/3NKN2 w - - 0 1", 777},
+      {"8/8/8/4k3/4n3/8/8/4KB2 w - - 0 1", 777},
+      {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 777},
+  };
+  for (const Case& c : cases) {
+    PrepareSearch(c.fen);
+    RecordHash(0, 10, 777, HASH_EXACT, 1);
+    EXPECT_EQ(AlphaBeta(-FULL, FULL, 2, 1, false), c.score) << c.fen;
+    EXPECT_EQ(g_search.m_nodes, 1u) << c.fen;
+  }
+}
+
+TEST(AlphaBeta, TableBoundsCutOnlyOutsideTheWindow) {
+  struct Case {
+    int type, stored, alpha, beta, depth;
+    bool cut;
+    int score;
+  } cases[] = {
+      {HASH_EXACT, 40, -100, 100, 3, true, 40},
+      {HASH_ALPHA, -150, -100, 100, 3, true, -100},
+      {HASH_ALPHA, -50, -100, 100, 3, false, 0},
+      {HASH_BETA, 150, -100, 100, 3, true, 100},
+      {HASH_BETA, 50, -100, 100, 3, false, 0},
+      {HASH_EXACT, 40, -100, 100, 4, false, 0},  // too shallow
+  };
+  for (const Case& c : cases) {
+    PrepareSearch("8/8/8/4k3/8/8/4P3/4K3 w - - 0 1");
+    RecordHash(0, 3, c.stored, c.type, 1);
+    const int s = AlphaBeta(c.alpha, c.beta, c.depth, 1, false);
+    EXPECT_EQ(g_search.m_nodes == 1, c.cut) << "type " << c.type << " score " << c.stored;
+    if (c.cut) {
+      EXPECT_EQ(s, c.score) << "type " << c.type << " score " << c.stored;
+    }
+  }
+}
+
+// --- Quiescence -----------------------------------------------------------------
+
+TEST(Quiescence, StandPatAtOrAboveBetaReturnsBeta) {
+  PrepareSearch("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+  const int e = g_search.m_pos.Evaluate(-FULL, FULL);
+  EXPECT_EQ(Quiescence(e - 100, e - 50, 1, 0), e - 50);
+  EXPECT_EQ(Quiescence(e - 100, e, 1, 0), e);
+  EXPECT_EQ(g_search.m_nodes, 2u);
+}
+
+TEST(Quiescence, WhichMovesAreSearched) {
+  struct Case {
+    const char* fen;
+    int qply;
+    bool searchesMoves;
+    const char* what;
+  } cases[] = {
+      {"4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", 2, false, "queen takes a defended pawn: skipped"},
+      {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", 2, true, "queen takes a free pawn"},
+      {"4k3/8/8/8/4N3/8/8/4K3 w - - 0 1", 1, true, "quiet knight check at the second quiescence ply"},
+      {"4k3/8/8/8/4N3/8/8/4K3 w - - 0 1", 2, false, "no quiet checks at the third"},
+      {"4k3/6p1/8/8/6N1/8/8/4K3 w - - 0 1", 0, false, "knight check onto a square that loses it: skipped"},
+      {"4k3/8/4p3/3p4/4K3/8/8/3Q4 w - - 0 1", 2, true, "in check every evasion is searched"},
+  };
+  for (const Case& c : cases) {
+    PrepareSearch(c.fen);
+    Quiescence(-FULL, FULL, 1, c.qply);
+    EXPECT_EQ(g_search.m_nodes > 1, c.searchesMoves) << c.what;
+  }
+}
+
+TEST(Quiescence, LosingCaptureIsTriedWhenItIsTheOnlyEvasion) {
+  // Black's pawn on d5 checks the king on e4 and is defended by e6; every
+  // square around the king is covered, so the losing Qxd5 (exchange value
+  // -1100) is the only evasion. It is searched, and exd5 then mates at ply 3.
+  PrepareSearch("4kr2/8/1b2p3/3p3r/4K3/r7/8/3Q4 w - - 0 1");
+  EXPECT_EQ(Quiescence(-FULL, FULL, 1, 0), -32765);
+  EXPECT_EQ(Coord(g_search.m_PV[1].First()), "d1d5");
+}
+
+TEST(Quiescence, MatesAreScoredByPly) {
+  struct Case {
+    const char* fen;
+    int ply, score;
+    const char* what;
+  } cases[] = {
+      {"r5k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, 32766, "mate by a capture"},
+      {MATED, 5, -32763, "in check without a legal move"},
+  };
+  for (const Case& c : cases) {
+    PrepareSearch(c.fen);
+    EXPECT_EQ(Quiescence(-FULL, FULL, c.ply, 0), c.score) << c.what;
+  }
+  // Stalemate is not recognised: the side simply stands pat.
+  PrepareSearch(STALEMATE);
+  EXPECT_EQ(Quiescence(-FULL, FULL, 1, 0), g_search.m_pos.Evaluate(-FULL, FULL));
+}
+
+}  // namespace
