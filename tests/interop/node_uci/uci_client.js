@@ -1,0 +1,133 @@
+// Drives velta with the node-uci client library, as a UCI interface written
+// by others would: handshake, isready, setoption, position with moves, go with
+// a move time and with clocks, go infinite and stop, info and bestmove lines.
+//
+// usage: node uci_client.js VELTA WORKDIR
+// Exit status 0 when every check passed, 1 otherwise.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { Engine } = require('node-uci');
+
+const [velta, workDir] = process.argv.slice(2);
+if (!velta || !workDir) {
+  console.error('usage: node uci_client.js VELTA WORKDIR');
+  process.exit(2);
+}
+
+let failures = 0;
+function check(ok, what, detail) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail !== undefined ? ': ' + detail : ''}`);
+  if (!ok) failures++;
+}
+
+// Fails a step that does not finish in time instead of hanging the test.
+function within(ms, promise, what) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: no answer within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}
+
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+async function main() {
+  fs.mkdirSync(workDir, { recursive: true });
+  // The engine reads its settings and book from its working directory.
+  process.chdir(workDir);
+  const transcript = fs.createWriteStream(path.join(workDir, 'engine-output.txt'));
+
+  const engine = new Engine(path.resolve(velta));
+  await within(10000, engine.init(), 'uci');
+  engine.proc.stdout.on('data', text => transcript.write(text));
+  let exitCode = null;
+  engine.proc.on('exit', code => { exitCode = code; });
+
+  // Handshake: identification and the five options as the library parsed them.
+  check(engine.id.name === 'Velta 8.2 VQ', 'id name', engine.id.name);
+  check(engine.id.author === 'Olem Darvik', 'id author', engine.id.author);
+  const expected = {
+    Hash: { type: 'spin', default: 1, min: 1, max: 1024 },
+    MultiPV: { type: 'spin', default: 1, min: 1, max: 64 },
+    UCI_LimitStrength: { type: 'check', default: false },
+    UCI_Elo: { type: 'spin', default: 2100, min: 1200, max: 2400 },
+    LimitKNPS: { type: 'spin', default: 9999, min: 1, max: 9999 },
+  };
+  check(engine.options.size === 5, 'five options', [...engine.options.keys()].join(' '));
+  for (const [name, want] of Object.entries(expected)) {
+    const got = engine.options.get(name);
+    check(got !== undefined && Object.keys(want).every(k => got[k] === want[k]),
+      `option ${name}`, JSON.stringify(got));
+  }
+  await within(5000, engine.isready(), 'isready');
+  check(true, 'isready answered');
+
+  // Mate in one from a FEN: the move and the mate score.
+  await within(5000, engine.position('6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1'), 'position fen');
+  let result = await within(10000, engine.go({ movetime: 300 }), 'go movetime');
+  check(result.bestmove === 'a1a8', 'mate in one found', result.bestmove);
+  const scored = result.info.filter(i => i.score);
+  const last = scored[scored.length - 1];
+  check(last && last.score.unit === 'mate' && last.score.value === 1, 'score mate 1',
+    last && JSON.stringify(last.score));
+
+  // Moves from the start position leading to a check with one answer, and
+  // Black's clock words.
+  await within(5000, engine.position('startpos', ['e2e4', 'f7f6', 'd1h5']), 'position moves');
+  result = await within(10000, engine.go({ wtime: 60000, btime: 3000, winc: 0, binc: 100 }), 'go btime');
+  check(result.bestmove === 'g7g6', 'only legal reply played', result.bestmove);
+
+  // White's clock: the answer must come well before the clock runs out.
+  await within(5000, engine.position('startpos', ['e2e4', 'e7e5']), 'position moves');
+  let start = Date.now();
+  result = await within(10000, engine.go({ wtime: 2000, btime: 2000, winc: 100, binc: 100 }), 'go wtime');
+  const spent = Date.now() - start;
+  check(/^[a-h][1-8][a-h][1-8][nbrq]?$/.test(result.bestmove || ''), 'bestmove with clocks', result.bestmove);
+  check(spent < 1000, 'clock respected', `${spent} ms of 2000`);
+  check(result.info.some(i => i.depth && i.nodes !== undefined && i.pv), 'info lines with depth, nodes and pv');
+
+  // MultiPV 3: three numbered lines per iteration, never a fourth.
+  await within(5000, engine.setoption('MultiPV', '3'), 'setoption MultiPV');
+  await within(5000, engine.position('startpos'), 'position startpos');
+  result = await within(10000, engine.go({ movetime: 500 }), 'go movetime MultiPV');
+  const numbers = new Set(result.info.filter(i => i.multipv).map(i => i.multipv));
+  check(numbers.size === 3 && numbers.has(1) && numbers.has(2) && numbers.has(3),
+    'MultiPV 3 gives lines 1 to 3', [...numbers].join(','));
+  await within(5000, engine.setoption('MultiPV', '1'), 'setoption MultiPV');
+
+  // go infinite and stop: exactly one bestmove, then the engine listens again.
+  await within(5000, engine.position('startpos', ['d2d4']), 'position moves');
+  const bestmoves = [];
+  const counter = text => {
+    for (const line of text.split(/\r?\n/)) if (/^bestmove /.test(line)) bestmoves.push(line);
+  };
+  engine.proc.stdout.on('data', counter);
+  const emitter = engine.goInfinite();
+  let infos = 0;
+  emitter.on('data', d => { if (d.depth) infos++; });
+  await sleep(800);
+  result = await within(5000, engine.stop(), 'stop');
+  await within(5000, engine.isready(), 'isready after stop');
+  await sleep(500);
+  engine.proc.stdout.removeListener('data', counter);
+  check(/^[a-h][1-8][a-h][1-8]$/.test(result.bestmove || ''), 'bestmove after stop', result.bestmove);
+  check(bestmoves.length === 1, 'exactly one bestmove for go infinite', bestmoves.length);
+  check(infos > 0, 'info lines during go infinite', infos);
+
+  await within(5000, engine.quit(), 'quit');
+  await sleep(100);
+  check(exitCode === 0, 'quit ends the engine with status 0', exitCode);
+  transcript.end();
+}
+
+main().then(
+  () => {
+    console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
+    process.exit(failures ? 1 : 0);
+  },
+  err => {
+    console.log(`FAIL ${err.message}`);
+    process.exit(1);
+  });

@@ -1,0 +1,51 @@
+# Reads the PGN file written by xboard and sorts every game by how it ended,
+# from the point of view of the player whose name contains "Velta".
+#
+# Per game it prints one line; at the end a SUMMARY line with the counts:
+#   wins draws losses (games ended by the rules), velta_forfeits (illegal
+#   move, time forfeit, crash or false claim on velta's side),
+#   opponent_forfeits, unfinished (result "*" or no result).
+# The exit status is 1 when velta forfeited a game or a game is unfinished.
+
+function finish_game(   text, comment, result, veltaWhite, who, forfeit, outcome) {
+  if (!inGame) return
+  inGame = 0
+  games++
+  text = moves
+  gsub(/[ \t\r]+$/, "", text)
+  comment = ""
+  result = tagResult
+  if (match(text, /\{[^{}]*\}[ \t]*(1-0|0-1|1\/2-1\/2|\*)$/)) {
+    comment = substr(text, RSTART + 1, RLENGTH)
+    sub(/\}[ \t]*(1-0|0-1|1\/2-1\/2|\*)$/, "", comment)
+  }
+  veltaWhite = (white ~ /Velta/) ? 1 : 0
+  who = veltaWhite ? "white" : "black"
+  lower = tolower(comment)
+  forfeit = (lower ~ /illegal|invalid|on time|forfeit|crash|exit|terminat|disconnect|false|abort|lost contact|stall|time/)
+  if (result == "1/2-1/2") outcome = "draw"
+  else if (result == "1-0") outcome = veltaWhite ? "win" : "loss"
+  else if (result == "0-1") outcome = veltaWhite ? "loss" : "win"
+  else outcome = "unfinished"
+
+  if (outcome == "unfinished") { unfinished++; label = "UNFINISHED" }
+  else if (forfeit && outcome == "win") { opponentForfeits++; wins++; label = "win (opponent forfeit)" }
+  else if (forfeit) { veltaForfeits++; label = "FORFEIT BY VELTA (" outcome ")" }
+  else if (outcome == "win") { wins++; label = "win" }
+  else if (outcome == "loss") { losses++; label = "loss" }
+  else { draws++; label = "draw" }
+  printf "game %d: velta %s, %s {%s} -> %s\n", games, who, result, comment, label
+}
+
+/^\[Event / { finish_game(); inGame = 1; moves = ""; white = ""; black = ""; tagResult = ""; next }
+/^\[White "/ { white = $0; next }
+/^\[Black "/ { black = $0; next }
+/^\[Result "/ { tagResult = $0; sub(/^\[Result "/, "", tagResult); sub(/".*/, "", tagResult); next }
+/^\[/ { next }
+{ if (inGame) moves = moves " " $0 }
+END {
+  finish_game()
+  printf "SUMMARY games=%d wins=%d draws=%d losses=%d velta_forfeits=%d opponent_forfeits=%d unfinished=%d\n", \
+    games, wins, draws, losses, veltaForfeits, opponentForfeits, unfinished
+  exit (veltaForfeits > 0 || unfinished > 0) ? 1 : 0
+}
