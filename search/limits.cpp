@@ -125,3 +125,10 @@ void SetTimeLeft(int t) {
   limits.depthLimit = 0;
   limits.nodeLimit = 0;
 }
+
+void ExtendTimeAfterFail(SearchLimits& limits) {
+  if (limits.timeLeft == 0 || (long long)limits.timeLeft <= 10LL * limits.hardLimit) return;
+  const int half = limits.hardLimit / 2;
+  limits.softLimit = ClampToInt((long long)limits.softLimit + half);
+  limits.hardLimit = ClampToInt((long long)limits.hardLimit + half);
+}

@@ -29,6 +29,12 @@ struct TimeBudget {
 };
 TimeBudget TimeBudgetFor(int t, int increment);
 
+struct SearchLimits;
+// After an aspiration failure with more than ten hard limits on the clock,
+// half of the hard limit is added to both limits, so that the new score can
+// settle. Nothing changes without a clock.
+void ExtendTimeAfterFail(SearchLimits& limits);
+
 // Saturating conversion of a 64-bit value into int.
 inline int ClampToInt(long long v) {
   return v > 2147483647LL ? 2147483647 : v < -2147483647LL - 1 ? -2147483647 - 1 : int(v);

@@ -12,16 +12,6 @@ namespace {
 
 const int LAST_DEPTH = MAX_PLY - 1;
 
-// After an aspiration failure with plenty of clock left, half of the hard
-// limit is added to both limits to settle the new score.
-void ExtendTime() {
-  SearchLimits& limits = g_search.m_limits;
-  if (limits.timeLeft == 0 || (long long)limits.timeLeft <= 10LL * limits.hardLimit) return;
-  const int half = limits.hardLimit / 2;
-  limits.softLimit = ClampToInt((long long)limits.softLimit + half);
-  limits.hardLimit = ClampToInt((long long)limits.hardLimit + half);
-}
-
 // Iterative deepening on g_search.m_pos until a limit, a mate or the stop
 // flag ends it. Leaves m_stop set when the first move of m_bestPV is to be
 // played.
@@ -54,7 +44,7 @@ void ThinkingLoop() {
 
     if (failLow || failHigh) {
       // 3. Open the failed side of the window and repeat the depth
-      ExtendTime();
+      ExtendTimeAfterFail(se.m_limits);
       if (failHigh)
         beta = INFINITY_SCORE;
       else

@@ -18,6 +18,11 @@ namespace {
 const int EPD_LINE = 256;
 
 
+void SkipRestOfLine(FILE* file) {
+  for (int c = fgetc(file); c != EOF && c != '\n'; c = fgetc(file)) {
+  }
+}
+
 // Whether the move chosen by the search is the answer the line asks for: its
 // algebraic or coordinate text appears anywhere in the line, inverted for a
 // line that names a move to avoid and no best move.
@@ -125,9 +130,14 @@ void RunEpdTest(FILE* file, int n, double seconds) {
 
   char line[EPD_LINE];
   while (fgets(line, sizeof line, file)) {
+    const size_t length = strlen(line);
+    const bool whole = length > 0 && line[length - 1] == '\n';
+    // A line too long for the buffer is tested on the part that fits; the
+    // rest of it is no record of its own and is passed over.
+    if (!whole) SkipRestOfLine(file);
     const bool isPosition = g_position.ReadFEN(line);
     Out("%s", line);
-    Out("\n");
+    Out(whole ? "\n" : "\n\n");
     if (!isPosition) break;
 
     double t = 0;

@@ -1,0 +1,176 @@
+// Time budgets from the clock, the strength-limiting pauses, the time
+// extension after an aspiration failure and the per-node limit checks.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "search/limits.h"
+#include "search/search_engine.h"
+
+namespace {
+
+struct BudgetCase {
+  int t, increment, hard, soft;
+};
+
+TEST(SearchDriverLimits, TimeBudgetFromClock) {
+  const BudgetCase cases[] = {
+      {60000, 0, 3000, 1500},
+      {60000, 2000, 5000, 2500},
+      {1500, 2000, 75, 37},  // too little clock to add the increment
+      {100000, 1000, 6000, 3000},
+      {19, 0, 0, 0},  // under 20 ms: no time limit at all
+      {-4000, 0, -200, -100},
+      // Extremes saturate instead of overflowing.
+      {INT_MAX, INT_MAX, INT_MAX / 20, INT_MAX / 40},
+      {INT_MIN, INT_MIN, INT_MIN, INT_MIN / 2},
+  };
+  for (const BudgetCase& c : cases) {
+    const TimeBudget b = TimeBudgetFor(c.t, c.increment);
+    EXPECT_EQ(b.hardLimit, c.hard) << c.t << " + " << c.increment;
+    EXPECT_EQ(b.softLimit, c.soft) << c.t << " + " << c.increment;
+  }
+}
+
+TEST(SearchDriverLimits, SetTimeLeftReplacesDepthAndNodeLimits) {
+  SearchLimits& limits = g_search.m_limits;
+  const SearchLimits saved = limits;
+  limits.increment = 2000;
+  limits.depthLimit = 7;
+  limits.nodeLimit = 1000;
+  SetTimeLeft(60000);
+  EXPECT_EQ(limits.timeLeft, 60000);
+  EXPECT_EQ(limits.hardLimit, 5000);
+  EXPECT_EQ(limits.softLimit, 2500);
+  EXPECT_EQ(limits.depthLimit, 0);
+  EXPECT_EQ(limits.nodeLimit, 0u);
+  EXPECT_EQ(limits.increment, 2000);
+  limits = saved;
+}
+
+TEST(SearchDriverLimits, ExpectedTimeIsExactAndNeverOverflows) {
+  EXPECT_EQ(ExpectedMs(1000000, 200000), 5000);
+  EXPECT_EQ(ExpectedMs(1999, 1000), 1999);
+  EXPECT_EQ(ExpectedMs(1123, 1124), 999);  // truncated
+  // 2^64 - 1 nodes at 2^31 - 1 per second: nodes * 1000 would wrap.
+  const U64 most = ~U64(0);
+  const U64 rate = 2147483647;
+  EXPECT_EQ(ExpectedMs(most, int(rate)),
+            int64_t(most / rate * 1000 + (most % rate) * 1000 / rate));
+  EXPECT_EQ(ExpectedMs(most, 1), INT64_MAX);  // saturates
+  // No rate, no limiting.
+  EXPECT_EQ(ExpectedMs(1000000, 0), 0);
+  EXPECT_EQ(ExpectedMs(1000000, -5), 0);
+}
+
+TEST(SearchDriverLimits, NodePauseKeepsToTheRateAndTheHardLimit) {
+  // 1000000 nodes at 200000 per second should have taken 5000 ms.
+  EXPECT_EQ(NodePauseMs(1000000, 200000, 3000, 0, 3000), 2000);
+  // A clock of 60 s with a 3000 ms hard limit: no pause past the hard limit.
+  EXPECT_EQ(NodePauseMs(1000000, 200000, 3000, 60000, 3000), 0);
+  EXPECT_EQ(NodePauseMs(1000000, 200000, 3000, 60000, 4000), 1000);
+  // Ahead of time: no pause.
+  EXPECT_EQ(NodePauseMs(1000000, 200000, 6000, 0, 0), 0);
+  EXPECT_EQ(NodePauseMs(1000000, 0, 0, 0, 0), 0);
+  EXPECT_EQ(NodePauseMs(1000000, -1, 0, 60000, 3000), 0);
+}
+
+TEST(SearchDriverLimits, ReportPauseOnlyWithoutClockOrPastHalfOfIt) {
+  EXPECT_EQ(ReportPauseMs(1000000, 200000, 3000, 0), 2000);
+  // The pause would end at 5000 ms, before half of a 60 s clock: none.
+  EXPECT_EQ(ReportPauseMs(1000000, 200000, 3000, 60000), 0);
+  // It ends at or after half of a 10 s clock: taken.
+  EXPECT_EQ(ReportPauseMs(1000000, 200000, 3000, 10000), 2000);
+  EXPECT_EQ(ReportPauseMs(1000000, 200000, 3000, 10001), 2000);
+  EXPECT_EQ(ReportPauseMs(1000000, 200000, 3000, 10002), 0);
+  EXPECT_EQ(ReportPauseMs(1000000, 0, 0, 0), 0);
+}
+
+TEST(SearchDriverLimits, TimeExtensionAfterAspirationFailure) {
+  SearchLimits limits;
+  // 60 s on the clock, no increment: extended, twice in a row.
+  limits.timeLeft = 60000;
+  limits.hardLimit = 3000;
+  limits.softLimit = 1500;
+  ExtendTimeAfterFail(limits);
+  EXPECT_EQ(limits.softLimit, 3000);
+  EXPECT_EQ(limits.hardLimit, 4500);
+  ExtendTimeAfterFail(limits);
+  EXPECT_EQ(limits.softLimit, 5250);
+  EXPECT_EQ(limits.hardLimit, 6750);
+
+  // 20 s and a 2 s increment (hard 3000): 20000 is not above 30000.
+  limits.timeLeft = 20000;
+  limits.hardLimit = 3000;
+  limits.softLimit = 1500;
+  ExtendTimeAfterFail(limits);
+  EXPECT_EQ(limits.hardLimit, 3000);
+  EXPECT_EQ(limits.softLimit, 1500);
+
+  // A fixed time per move and no clock at all: never.
+  limits.timeLeft = limits.hardLimit = limits.softLimit = 5000;
+  ExtendTimeAfterFail(limits);
+  EXPECT_EQ(limits.hardLimit, 5000);
+  limits.timeLeft = 0;
+  limits.hardLimit = limits.softLimit = 2000;
+  ExtendTimeAfterFail(limits);
+  EXPECT_EQ(limits.hardLimit, 2000);
+}
+
+// The search engine set up for a limit check with a line already found.
+void PrepareCheck(SearchMode mode, bool withLine) {
+  SearchEngine& se = g_search;
+  se.m_limits = SearchLimits();
+  se.m_mode = mode;
+  se.m_stop = false;
+  se.m_nodes = 0;
+  se.m_startTime = NowMs();
+  se.m_bestPV.Clear();
+  if (withLine) se.m_bestPV.Set(MakeMoveValue(52, 36, 2), PVLine());
+}
+
+TEST(SearchDriverLimits, NodeAndTimeLimitsStopThinkingOnlyAfterTheFirstLine) {
+  SearchEngine& se = g_search;
+  for (SearchMode mode : {THINK, EPDTEST, ANALYZE}) {
+    const bool obeys = mode != ANALYZE;
+    // Node limit 1000.
+    PrepareCheck(mode, true);
+    se.m_limits.hardLimit = 0;
+    se.m_limits.nodeLimit = 1000;
+    se.m_nodes = 999;
+    CheckLimits();
+    EXPECT_FALSE(se.m_stop);
+    se.m_nodes = 1000;
+    CheckLimits();
+    EXPECT_EQ(se.m_stop, obeys) << mode;
+
+    // Hard limit of 5 ms, 10 ms gone.
+    PrepareCheck(mode, true);
+    se.m_limits.hardLimit = 5;
+    se.m_startTime = NowMs() - 10;
+    CheckLimits();
+    EXPECT_EQ(se.m_stop, obeys) << mode;
+
+    // Without a line nothing stops, whatever the limits say.
+    PrepareCheck(mode, false);
+    se.m_limits.hardLimit = 1;
+    se.m_limits.nodeLimit = 1;
+    se.m_nodes = 5;
+    se.m_startTime = NowMs() - 10;
+    CheckLimits();
+    EXPECT_FALSE(se.m_stop) << mode;
+  }
+  se.m_limits = SearchLimits();
+  se.m_bestPV.Clear();
+  se.m_mode = IDLE;
+}
+
+TEST(SearchDriverLimits, ElapsedTimeComesFromAMonotonicClock) {
+  g_search.m_startTime = NowMs() - 1234;
+  const int elapsed = ElapsedMs();
+  EXPECT_GE(elapsed, 1234);
+  EXPECT_LT(elapsed, 1234 + 1000);
+  EXPECT_LE(NowMs() * 1000, NowUs() + 1000);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The iteration reports: UCI info lines (mate scores, MultiPV choice, full
+// node counts) and the thinking line with move numbers and marks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search/search_engine.h"
+#include "shell/shell.h"
+#include "test_support.h"
+
+namespace {
+
+// Makes the search position fen and gives the MultiPV records the given
+// scores, each with a line of the first legal moves (one record per score).
+void SetUpRecords(const char* fen, const std::vector<int>& scores) {
+  InitBoardForTests();
+  SearchEngine& se = g_search;
+  ASSERT_TRUE(se.m_pos.ReadFEN(fen));
+  se.m_limits = SearchLimits();
+  for (MultiPVRecord& r : se.m_multiPVLines) {
+    r.line.Clear();
+    r.score = -INFINITY_SCORE;
+    r.printed = false;
+  }
+  MoveList list;
+  se.m_pos.GenerateAll(list);
+  ASSERT_GE(list.count, int(scores.size()));
+  for (size_t k = 0; k < scores.size(); ++k) {
+    se.m_multiPVLines[k].line.Set(list.entries[k].move, PVLine());
+    se.m_multiPVLines[k].score = scores[k];
+  }
+}
+
+// Output of PrintPV with the clock standing still before the start, so that
+// no nps figure and no summary line appear.
+std::string Report(int protocol, int depth, int score, const char* mark) {
+  const int savedProtocol = g_protocol;
+  g_protocol = protocol;
+  g_search.m_startTime = NowMs() + 100000;
+  testing::internal::CaptureStdout();
+  PrintPV(depth, score, mark);
+  std::string text = testing::internal::GetCapturedStdout();
+  g_protocol = savedProtocol;
+  return text;
+}
+
+std::string ScoreText(const std::string& info) {
+  const size_t from = info.find("score");
+  const size_t to = info.find(" time");
+  return info.substr(from, to - from);
+}
+
+TEST(SearchDriverOutput, UciScoresMatesAsMovesToMate) {
+  const struct {
+    int score;
+    const char* text;
+  } cases[] = {
+      {32767, "score mate 1"},  {32765, "score mate 2"},  {32719, "score mate 25"},
+      {32718, "score cp 32718"}, {-32766, "score mate -1"}, {-32764, "score mate -2"},
+      {-32718, "score cp -32718"}, {-32719, "score mate -24"}, {0, "score cp 0"},
+      {-45, "score cp -45"},
+  };
+  for (const auto& c : cases) {
+    SetUpRecords(START_FEN, {c.score});
+    g_search.multiPV = 1;
+    const std::string text = Report(UCI, 5, c.score, "");
+    EXPECT_EQ(ScoreText(text), c.text) << c.score;
+  }
+}
+
+TEST(SearchDriverOutput, UciLineLayoutAndFullNodeCounts) {
+  SetUpRecords(START_FEN, {31});
+  SearchEngine& se = g_search;
+  se.multiPV = 1;
+  se.m_nodes = 5000000000ULL;  // beyond 32 bits
+  Position walk = se.m_pos;
+  const Move e4 = ParseMove("e2e4", walk);
+  ASSERT_TRUE(walk.MakeMove(e4));
+  PVLine rest;
+  rest.Set(ParseMove("e7e5", walk), PVLine());
+  se.m_multiPVLines[0].line.Set(e4, rest);
+  const std::string text = Report(UCI, 7, 31, "!");
+  const std::string time = text.substr(text.find(" time ") + 6, text.find(" nodes") - text.find(" time ") - 6);
+  EXPECT_EQ(text, "info multipv 1 depth 7 score cp 31 time " + time +
+                      " nodes 5000000000 pv e2e4 e7e5 \n");
+  se.m_nodes = 0;
+}
+
+TEST(SearchDriverOutput, UciMultiPVPrintsBestScoresFirstAndOnlyExistingLines) {
+  SearchEngine& se = g_search;
+  // Three lines wanted, two root moves searched: lines 1 and 2 only.
+  SetUpRecords(START_FEN, {10, 40});
+  se.multiPV = 3;
+  std::string text = Report(UCI, 4, 40, "");
+  EXPECT_NE(text.find("info multipv 1 depth 4 score cp 40 "), std::string::npos) << text;
+  EXPECT_NE(text.find("info multipv 2 depth 4 score cp 10 "), std::string::npos) << text;
+  EXPECT_EQ(text.find("info multipv 3"), std::string::npos) << text;
+
+  // Equal scores: the earlier record first. Records after the first empty
+  // one are not looked at, and a score of -50000 is never printed.
+  SetUpRecords(START_FEN, {25, 25, -INFINITY_SCORE, 90});
+  se.m_multiPVLines[3].line.Clear();  // the empty record ends the scan...
+  se.m_multiPVLines[4].line = se.m_multiPVLines[0].line;
+  se.m_multiPVLines[4].score = 500;  // ...so this one stays unprinted
+  char first[16], second[16];
+  MoveToCoord(se.m_multiPVLines[0].line.First(), first);
+  MoveToCoord(se.m_multiPVLines[1].line.First(), second);
+  se.multiPV = 64;
+  text = Report(UCI, 2, 25, "");
+  EXPECT_EQ(text.find("info multipv 1 depth 2 score cp 25 "), 0u) << text;
+  EXPECT_NE(text.find(std::string("pv ") + first + " \ninfo multipv 2 depth 2 score cp 25 "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(std::string("pv ") + second + " \n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("info multipv 3"), std::string::npos) << text;
+  EXPECT_EQ(text.find("500"), std::string::npos) << text;
+
+  // A fail high on the first move: only one record to print.
+  SetUpRecords(START_FEN, {120});
+  se.multiPV = 2;
+  text = Report(UCI, 6, 120, "!");
+  EXPECT_NE(text.find("info multipv 1 "), std::string::npos);
+  EXPECT_EQ(text.find("info multipv 2"), std::string::npos);
+  se.multiPV = 1;
+}
+
+// Sets the best line from coordinate moves played from fen.
+void SetBestLine(const char* fen, std::initializer_list<const char*> moves) {
+  InitBoardForTests();
+  SearchEngine& se = g_search;
+  ASSERT_TRUE(se.m_pos.ReadFEN(fen));
+  se.m_limits = SearchLimits();
+  Position walk = se.m_pos;
+  se.m_bestPV.Clear();
+  for (const char* text : moves) {
+    const Move m = ParseMove(text, walk);
+    ASSERT_NE(m, 0u) << text;
+    se.m_bestPV.moves[se.m_bestPV.length++] = m;
+    ASSERT_TRUE(walk.MakeMove(m)) << text;
+  }
+}
+
+TEST(SearchDriverOutput, ThinkingLineColumns) {
+  SetBestLine(START_FEN, {"e2e4", "e7e5"});
+  g_search.m_nodes = 4294967296ULL + 5;
+  g_search.m_startTime = NowMs() - 12300;  // 1230 centiseconds
+  const int saved = g_protocol;
+  g_protocol = CONSOLE;
+  testing::internal::CaptureStdout();
+  PrintPV(9, -17, "");
+  const std::string text = testing::internal::GetCapturedStdout();
+  g_protocol = saved;
+  EXPECT_EQ(text, "  9       -17     1230    4294967301  1. e4 e5 \n");
+  g_search.m_nodes = 0;
+}
+
+TEST(SearchDriverOutput, ThinkingLineMoveNumbersChecksMatesAndMarks) {
+  const struct {
+    const char* fen;
+    std::initializer_list<const char*> moves;
+    int score;
+    const char* mark;
+    const char* line;
+  } cases[] = {
+      // Black to move, mated... rather mating by its second move.
+      {"rnbqkbnr/pppppppp/8/8/8/5P2/PPPPP1PP/RNBQKBNR b KQkq - 0 1",
+       {"e7e5", "g2g4", "d8h4"}, 32765, "", "1. ... e5 2. g4 Qh4# {+Mate in 2} "},
+      // The same line seen from the mated side, White to move after e5.
+      {"rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq - 0 2",
+       {"g2g4", "d8h4"}, -32766, "", "2. g4 Qh4# {-Mate in 1} "},
+      // A check that is no mate, and the fail-low mark after the first move.
+      {START_FEN, {"e2e4", "f7f6", "d1h5"}, 20, "?", "1. e4? f6 2. Qh5+ "},
+      {"3k4/8/8/8/8/8/8/R3K3 w Q - 10 40", {"e1c1", "d8e7"}, 500, "!", "40. O-O-O+! Ke7 "},
+      // A check whose score announces no mate at that move gets "+".
+      {"rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq - 0 2",
+       {"g2g4", "d8h4"}, 300, "", "2. g4 Qh4+ "},
+  };
+  for (const auto& c : cases) {
+    SetBestLine(c.fen, c.moves);
+    g_search.m_nodes = 1;
+    const std::string text = Report(CONSOLE, 3, c.score, c.mark);
+    ASSERT_GE(text.size(), 38u);
+    EXPECT_EQ(text.substr(38), std::string(c.line) + "\n") << c.fen;
+  }
+}
+
+}  // namespace
