@@ -68,9 +68,14 @@ void BookE4ThreeD4One() {
   g_book[KeyAfter("d4")] = 1;
 }
 
+class BookProbeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitBoardForTests(); }
+};
+
 }  // namespace
 
-TEST(BookProbe, SingleLineAlwaysGivesItsMove) {
+TEST_F(BookProbeTest, SingleLineAlwaysGivesItsMove) {
   BookClear();
   g_book[KeyAfter("e4")] += 1;
   g_book[KeyAfter("e4 e5")] += 1;
@@ -85,7 +90,7 @@ TEST(BookProbe, SingleLineAlwaysGivesItsMove) {
   EXPECT_EQ(DoProbe(pos).listing, "e5 100%");
 }
 
-TEST(BookProbe, ListingIsSortedByCountWithTruncatedShares) {
+TEST_F(BookProbeTest, ListingIsSortedByCountWithTruncatedShares) {
   BookE4ThreeD4One();
   EXPECT_EQ(DoProbe(Start()).listing, "e4 75%, d4 25%");
 
@@ -96,7 +101,7 @@ TEST(BookProbe, ListingIsSortedByCountWithTruncatedShares) {
   EXPECT_EQ(DoProbe(Start()).listing, "c4 50%, d4 33%, Nf3 16%");
 }
 
-TEST(BookProbe, NoBookMoveGivesZeroAndEmptyTextWithoutADraw) {
+TEST_F(BookProbeTest, NoBookMoveGivesZeroAndEmptyTextWithoutADraw) {
   struct Case {
     const char* what;
     void (*setUp)();
@@ -125,7 +130,7 @@ TEST(BookProbe, NoBookMoveGivesZeroAndEmptyTextWithoutADraw) {
   }
 }
 
-TEST(BookProbe, PositionWithCountZeroStillOffersItsChildren) {
+TEST_F(BookProbeTest, PositionWithCountZeroStillOffersItsChildren) {
   BookClear();
   g_book[KeyAfter("e4")] = 0;
   g_book[KeyAfter("e4 c5")] = 2;
@@ -136,7 +141,7 @@ TEST(BookProbe, PositionWithCountZeroStillOffersItsChildren) {
   EXPECT_EQ(DoProbe(Start()).move, 0u);
 }
 
-TEST(BookProbe, ChoiceFollowsTheOneDrawModuloTheSum) {
+TEST_F(BookProbeTest, ChoiceFollowsTheOneDrawModuloTheSum) {
   BookE4ThreeD4One();
   const Position start = Start();
   int d4 = 0;
@@ -152,7 +157,7 @@ TEST(BookProbe, ChoiceFollowsTheOneDrawModuloTheSum) {
   EXPECT_GT(d4, 0);
 }
 
-TEST(BookProbe, WeightedChoiceFrequencies) {
+TEST_F(BookProbeTest, WeightedChoiceFrequencies) {
   // Counts 3 and 1; n probes from one seeded run of the generator. The bound
   // of 5.5 standard deviations is exceeded by a fair choice with probability
   // below one in ten million.
@@ -176,7 +181,7 @@ TEST(BookProbe, WeightedChoiceFrequencies) {
   EXPECT_LT(std::fabs(a3 - rareExpected), 5.5 * rareSigma) << a3;
 }
 
-TEST(BookProbe, LongListingIsCutAfterTheLastWholeEntry) {
+TEST_F(BookProbeTest, LongListingIsCutAfterTheLastWholeEntry) {
   // Four queens and more: far too many book moves for 255 characters.
   Position pos = PositionFromFen("3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1K1R/1R6 w - - 0 1");
   g_book.clear();
@@ -215,7 +220,7 @@ TEST(BookProbe, LongListingIsCutAfterTheLastWholeEntry) {
   EXPECT_LT(entries, legal);
 }
 
-TEST(BookProbe, WorksOnACopyWithTheGameHistory) {
+TEST_F(BookProbeTest, WorksOnACopyWithTheGameHistory) {
   BookClear();
   Position pos = Start();
   Play(pos, "e4 e5 Nf3");
