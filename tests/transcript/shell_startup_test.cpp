@@ -27,20 +27,14 @@ TEST(Startup, PrintsBannerTablesAndFirstPrompt) {
   // terminal test comes after it.
   const std::string head = std::string(BANNER) + "init input...\n";
   ASSERT_EQ(EngineSession::Escape(text.substr(0, head.size())), EngineSession::Escape(head));
-  const std::string tail = "\nWhite(1): ";
-  ASSERT_GE(text.size(), head.size() + tail.size());
-  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-  const std::string middle = text.substr(head.size(), text.size() - head.size() - tail.size());
-  // The transposition table and the book report themselves in between; with
-  // no Velta.ini and no book files the whole start-up text is fixed.
-  if (middle.find("book.txt not found") != std::string::npos) {
-    EXPECT_EQ(EngineSession::Escape(middle),
-              EngineSession::Escape("main hash:  1398101 nodes = 31.999992 MB\n"
-                                    "can't open book.bin\n"
-                                    "book.txt not found\n"));
-  } else if (!middle.empty()) {
-    EXPECT_EQ(middle.rfind("main hash:  1398101 nodes = 31.999992 MB\n", 0), 0u) << EngineSession::Escape(middle);
-  }
+  // Then the transposition table and the book report themselves; with no
+  // Velta.ini and no book files the whole start-up text is fixed.
+  EXPECT_EQ(EngineSession::Escape(text.substr(head.size())),
+            EngineSession::Escape("main hash:  1398101 nodes = 31.999992 MB\n"
+                                  "can't open book.bin\n"
+                                  "book.txt not found\n"
+                                  "\n"
+                                  "White(1): "));
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }
@@ -49,7 +43,7 @@ TEST(Startup, NoEscapeSequencesAfterStartupOnAPipe) {
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   // The board display and prompts would highlight on a terminal.
-  for (const char* line : {"board", "force", "e2e4", "board", "fen", "list", "new", "b"}) {
+  for (const char* line : {"board", "force", "e2e4", "board", "fen", "list", "new", "b", "sd 1", "go"}) {
     s.Command(line, "): ");
     ASSERT_TRUE(s.Ok()) << line << ": " << s.Failure();
   }
@@ -135,10 +129,23 @@ TEST(Startup, LogOnlyWhenWriteLogIsANonZeroNumber) {
   }
 }
 
-TEST(Startup, FirstHashSizeInTheFileWins) {
-  EngineSession s({{"Velta.ini", "HashMB 8\nHashMB 64\n"}});
-  std::string text = s.ReadUntil(PROMPT);
-  ASSERT_TRUE(s.Ok()) << s.Failure();
-  if (text.find("main hash:") == std::string::npos) GTEST_SKIP() << "table size not reported yet";
-  EXPECT_NE(text.find("main hash:   349525 nodes = "), std::string::npos) << EngineSession::Escape(text);
+TEST(Startup, HashSizeComesFromTheFirstPair) {
+  struct Case {
+    const char* ini;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"HashMB 8\nHashMB 64\n", "main hash:   349525 nodes = "},
+      {"HashMB 8\r\n", "main hash:   349525 nodes = "},
+      {"HashMB 0.5\n", "main hash:    21845 nodes = "},
+      {"HashMB big\n", "main hash:        1 nodes = "},
+      {"HashMB\nHashMB 8\n", "main hash:   349525 nodes = "},
+      {"hashMB 8\n", "main hash:  1398101 nodes = "},
+  };
+  for (const Case& c : cases) {
+    EngineSession s({{"Velta.ini", c.ini}});
+    std::string text = s.ReadUntil(PROMPT);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    EXPECT_NE(text.find(c.line), std::string::npos) << EngineSession::Escape(c.ini) << ": " << EngineSession::Escape(text);
+  }
 }
