@@ -276,6 +276,8 @@ TEST(Input, MalformedPositionsDoNotCrashTheCommands) {
   };
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+  // Legal moves below start short searches on these positions too.
+  ASSERT_TRUE(Ask(s, "sd 2", PROMPT));
   for (const char* text : texts) {
     const std::string name = EngineSession::Escape(text);
     ASSERT_TRUE(Ask(s, std::string("setboard ") + text, "): ")) << name;
