@@ -17,8 +17,8 @@ enum : uint8_t {
   BLACK_CASTLED_LONG = 0x80
 };
 
-extern const int PIECE_VALUE[14];
-extern const int PIECE_UNITS[14];
+constexpr int PIECE_VALUE[14] = {0, 0, 100, 100, 400, 400, 400, 400, 600, 600, 1200, 1200, 0, 0};
+constexpr int PIECE_UNITS[14] = {0, 0, 0, 0, 3, 3, 3, 3, 5, 5, 10, 10, 0, 0};
 
 extern U64 g_pieceKeys[64][14];
 extern uint32_t g_pawnKeys[64][14];
@@ -37,7 +37,8 @@ struct UndoRecord {
   FLD epSquare;
   int32_t fifty;
   U64 hashKey;
-  Move move;  // 0 for a null move
+  Move move;         // 0 for a null move
+  uint32_t pawnKey;  // lets UndoMove restore both keys without recomputing
 };
 
 struct Position {
@@ -61,8 +62,22 @@ struct Position {
   Position();
 
   // --- Placement -----------------------------------------------------------
-  void PutPiece(FLD f, PIECE p);
-  void RemovePiece(FLD f);
+  // Both keep the bitboards, the piece units and both keys.
+  void PutPiece(FLD f, PIECE p) {
+    m_board[f] = p;
+    ToggleBits(f, p);
+    m_pieceUnits[p & 1] += PIECE_UNITS[p];
+    m_hashKey ^= g_pieceKeys[f][p];
+    m_pawnKey ^= g_pawnKeys[f][p];
+  }
+  void RemovePiece(FLD f) {
+    PIECE p = m_board[f];
+    m_board[f] = NOPIECE;
+    ToggleBits(f, p);
+    m_pieceUnits[p & 1] -= PIECE_UNITS[p];
+    m_hashKey ^= g_pieceKeys[f][p];
+    m_pawnKey ^= g_pawnKeys[f][p];
+  }
 
   // --- FEN text in and out, keys, colour flip --------------------------------
   bool ReadFEN(const char* text);
@@ -101,6 +116,43 @@ struct Position {
 
   // Consistency of all incremental views with the board (debug checks).
   bool PositionOk() const;
+
+  // --- Internal placement helpers of MakeMove and UndoMove -------------------
+  void ToggleBits(FLD f, PIECE p) {
+    U64 b = SquareBit(f);
+    m_pieceBB[p] ^= b;
+    m_colorBB[p & 1] ^= b;
+  }
+  // Moves piece p from its square to an empty one, keeping the hash key (the
+  // pawn key is the caller's: only pawn moves change it).
+  void MovePiece(FLD from, FLD to, PIECE p) {
+    m_board[from] = NOPIECE;
+    m_board[to] = p;
+    U64 b = SquareBit(from) | SquareBit(to);
+    m_pieceBB[p] ^= b;
+    m_colorBB[p & 1] ^= b;
+    m_hashKey ^= g_pieceKeys[from][p] ^ g_pieceKeys[to][p];
+  }
+  // The same without the keys, for taking moves back (the keys come back
+  // from the move record).
+  void MovePieceBack(FLD from, FLD to, PIECE p) {
+    m_board[from] = NOPIECE;
+    m_board[to] = p;
+    U64 b = SquareBit(from) | SquareBit(to);
+    m_pieceBB[p] ^= b;
+    m_colorBB[p & 1] ^= b;
+  }
+  void PlaceBack(FLD f, PIECE p) {
+    m_board[f] = p;
+    ToggleBits(f, p);
+    m_pieceUnits[p & 1] += PIECE_UNITS[p];
+  }
+  void LiftBack(FLD f) {
+    PIECE p = m_board[f];
+    m_board[f] = NOPIECE;
+    ToggleBits(f, p);
+    m_pieceUnits[p & 1] -= PIECE_UNITS[p];
+  }
 };
 
 void InitHashKeys();

@@ -1,0 +1,231 @@
+// Making and taking back moves, attack questions and draw tests.
+#include <cassert>
+
+#include "board/position.h"
+
+namespace {
+
+// ANDed into the castling flags for the from and the to square of every move.
+struct CastleMaskTable {
+  uint8_t mask[64];
+  CastleMaskTable() {
+    for (int f = 0; f < 64; ++f) mask[f] = 0xFF;
+    mask[A8] = 0xF7;
+    mask[E8] = 0xF3;
+    mask[H8] = 0xFB;
+    mask[A1] = 0xFD;
+    mask[E1] = 0xFC;
+    mask[H1] = 0xFE;
+  }
+};
+const CastleMaskTable CASTLE_MASK;
+
+inline bool IsCastling(Move mv) {
+  return mv == CASTLE_WHITE_SHORT || mv == CASTLE_WHITE_LONG || mv == CASTLE_BLACK_SHORT ||
+         mv == CASTLE_BLACK_LONG;
+}
+
+// The rook's move that goes with a castling king move.
+inline void CastleRookSquares(FLD kingTo, FLD& rookFrom, FLD& rookTo) {
+  switch (kingTo) {
+    case G1: rookFrom = H1; rookTo = F1; break;
+    case C1: rookFrom = A1; rookTo = D1; break;
+    case G8: rookFrom = H8; rookTo = F8; break;
+    default: rookFrom = A8; rookTo = D8; break;
+  }
+}
+
+inline uint8_t CastledMark(FLD kingTo) {
+  switch (kingTo) {
+    case G1: return WHITE_CASTLED_SHORT;
+    case C1: return WHITE_CASTLED_LONG;
+    case G8: return BLACK_CASTLED_SHORT;
+    default: return BLACK_CASTLED_LONG;
+  }
+}
+
+}  // namespace
+
+bool Position::MakeMove(Move mv) {
+  const PIECE p = Piece(mv), captured = Captured(mv), promotion = Promotion(mv);
+  const FLD from = From(mv), to = To(mv);
+  const COLOR s = ColorOf(p);
+  const int kind = KindOf(p);
+  const FLD epSquare = m_epSquare;
+
+  UndoRecord& u = m_undoStack[m_undoCount++];
+  u.castleFlags = m_castleFlags;
+  u.epSquare = epSquare;
+  u.fifty = m_fifty;
+  u.hashKey = m_hashKey;
+  u.move = mv;
+  u.pawnKey = m_pawnKey;
+
+  m_epSquare = NOFLD;
+
+  // The captured piece; en passant takes the pawn beside the destination.
+  if (captured != NOPIECE) {
+    m_pieceCount[captured] -= 1;
+    m_material[s ^ 1] -= PIECE_VALUE[captured];
+    const bool enPassant = kind == PAWN && to == epSquare;
+    RemovePiece(enPassant ? FLD(s == WHITE ? to + 8 : to - 8) : to);
+  }
+
+  if (promotion != NOPIECE) {
+    RemovePiece(from);
+    PutPiece(to, promotion);
+    m_pieceCount[promotion] += 1;
+    m_pieceCount[p] -= 1;
+    m_material[s] += PIECE_VALUE[promotion] - PIECE_VALUE[p];
+  } else {
+    MovePiece(from, to, p);
+    if (kind == PAWN) m_pawnKey ^= g_pawnKeys[from][p] ^ g_pawnKeys[to][p];
+  }
+
+  // The fifty-move counter restarts on captures and pawn moves; a double push
+  // (same file, two rows: from XOR to is 16) leaves the passed-over square.
+  const bool isPawn = kind == PAWN;
+  m_fifty = (isPawn || captured != NOPIECE) ? 0 : m_fifty + 1;
+  const int doublePush = isPawn & ((from ^ to) == 16);
+  m_epSquare = FLD(NOFLD + ((((from + to) >> 1) - NOFLD) & -doublePush));
+
+  if (kind == KING) {
+    m_kingSquare[s] = to;
+    if (IsCastling(mv)) {
+      FLD rookFrom, rookTo;
+      CastleRookSquares(to, rookFrom, rookTo);
+      MovePiece(rookFrom, rookTo, PIECE(WROOK | s));
+      m_castleFlags |= CastledMark(to);
+    }
+  }
+
+  m_castleFlags &= CASTLE_MASK.mask[from] & CASTLE_MASK.mask[to];
+  m_side = COLOR(s ^ 1);
+  m_hashKey ^= g_sideKey;
+  m_ply += 1;
+
+  if (SquareAttacked(m_kingSquare[s], COLOR(s ^ 1))) {
+    UndoMove();
+    return false;
+  }
+  return true;
+}
+
+// Pieces go back without touching the keys; both keys come back from the
+// record, which holds exactly the values the reverse piece operations would
+// give.
+void Position::UndoMove() {
+  if (m_undoCount == 0) return;
+  const UndoRecord& u = m_undoStack[--m_undoCount];
+  const Move mv = u.move;
+  const PIECE p = Piece(mv), captured = Captured(mv), promotion = Promotion(mv);
+  const FLD from = From(mv), to = To(mv);
+  const COLOR s = ColorOf(p);
+  const int kind = KindOf(p);
+
+  m_epSquare = u.epSquare;
+  m_castleFlags = u.castleFlags;
+  m_fifty = u.fifty;
+  m_hashKey = u.hashKey;
+  m_pawnKey = u.pawnKey;
+  m_ply -= 1;
+  m_side = s;
+
+  if (promotion != NOPIECE) {
+    m_pieceCount[promotion] -= 1;
+    m_pieceCount[p] += 1;
+    m_material[s] += PIECE_VALUE[p] - PIECE_VALUE[promotion];
+    LiftBack(to);
+    PlaceBack(from, p);
+  } else {
+    MovePieceBack(to, from, p);
+  }
+
+  if (captured != NOPIECE) {
+    m_pieceCount[captured] += 1;
+    m_material[s ^ 1] += PIECE_VALUE[captured];
+    const bool enPassant = kind == PAWN && to == m_epSquare;
+    PlaceBack(enPassant ? FLD(s == WHITE ? to + 8 : to - 8) : to, captured);
+  }
+
+  if (kind == KING) {
+    m_kingSquare[s] = from;
+    if (IsCastling(mv)) {
+      FLD rookFrom, rookTo;
+      CastleRookSquares(to, rookFrom, rookTo);
+      MovePieceBack(rookTo, rookFrom, PIECE(WROOK | s));
+    }
+  }
+}
+
+void Position::MakeNull() {
+  UndoRecord& u = m_undoStack[m_undoCount++];
+  u.castleFlags = m_castleFlags;
+  u.epSquare = m_epSquare;
+  u.fifty = m_fifty;
+  u.hashKey = m_hashKey;
+  u.move = 0;
+  u.pawnKey = m_pawnKey;
+  m_epSquare = NOFLD;
+  m_side = COLOR(m_side ^ 1);
+  m_hashKey ^= g_sideKey;
+  m_ply += 1;
+}
+
+void Position::UndoNull() {
+  if (m_undoCount == 0) return;
+  const UndoRecord& u = m_undoStack[--m_undoCount];
+  m_epSquare = u.epSquare;
+  m_castleFlags = u.castleFlags;
+  m_fifty = u.fifty;
+  m_side = COLOR(m_side ^ 1);
+  m_hashKey ^= g_sideKey;
+  m_ply -= 1;
+}
+
+bool Position::PlayGameMove(Move mv) {
+  if (mv == 0 || m_undoCount >= GAME_RECORD_LIMIT) return false;
+  return MakeMove(mv);
+}
+
+// Leapers first, then the sliders through the magic tables; the answer is
+// the same as walking each slider's line with the between-sets.
+bool Position::SquareAttacked(FLD f, COLOR by) const {
+  const int b = by;
+  if ((g_pawnAttacks[f][b ^ 1] & m_pieceBB[WPAWN | b]) | (g_knightAttacks[f] & m_pieceBB[WKNIGHT | b]) |
+      (g_kingAttacks[f] & m_pieceBB[WKING | b]))
+    return true;
+  const U64 queens = m_pieceBB[WQUEEN | b];
+  const U64 diagonal = (m_pieceBB[WBISHOP | b] | queens) & g_bishopRays[f];
+  const U64 straight = (m_pieceBB[WROOK | b] | queens) & g_rookRays[f];
+  if (!(diagonal | straight)) return false;
+  const U64 occ = Occupied();
+  return (diagonal && (BishopAttacks(f, occ) & diagonal)) ||
+         (straight && (RookAttacks(f, occ) & straight));
+}
+
+U64 Position::AttacksTo(FLD f, COLOR by, U64 occ) const {
+  const int b = by;
+  return (g_pawnAttacks[f][b ^ 1] & m_pieceBB[WPAWN | b]) |
+         (g_knightAttacks[f] & m_pieceBB[WKNIGHT | b]) | (g_kingAttacks[f] & m_pieceBB[WKING | b]) |
+         (BishopAttacks(f, occ) & (m_pieceBB[WBISHOP | b] | m_pieceBB[WQUEEN | b])) |
+         (RookAttacks(f, occ) & (m_pieceBB[WROOK | b] | m_pieceBB[WQUEEN | b]));
+}
+
+int Position::RepetitionCount() const {
+  int n = 1;
+  for (int i = m_undoCount - 1; i >= 0; --i) {
+    const UndoRecord& u = m_undoStack[i];
+    if (u.hashKey == m_hashKey) n += 1;
+    if (u.move == 0) return 0;
+    if (IsIrreversible(u.move)) break;
+  }
+  return n;
+}
+
+bool Position::InsufficientMaterial() const {
+  if (m_material[WHITE] == 0 && m_material[BLACK] == 0) return true;
+  if (m_pieceCount[WPAWN] || m_pieceCount[BPAWN]) return false;
+  return (m_material[WHITE] == 0 && m_material[BLACK] < 600) ||
+         (m_material[BLACK] == 0 && m_material[WHITE] < 600);
+}

@@ -1,0 +1,238 @@
+// Pseudo-legal move generation. The order of every list is fixed: pieces and
+// targets come from bitboards with PopLSB (descending square order), pawns
+// first, then knights, bishops, rooks, queens and the king; promotions are
+// added as queen, rook, bishop, knight. Equal-valued moves are searched in
+// this order, so it is part of the engine's behaviour.
+#include "board/position.h"
+
+namespace {
+
+// Adds one move per target square of a non-pawn piece.
+inline void AddTargets(const Position& pos, MoveList& list, FLD from, PIECE p, U64 targets) {
+  while (targets) {
+    FLD to = PopLSB(targets);
+    list.Add(MakeMoveValue(from, to, p, pos.m_board[to]));
+  }
+}
+
+// Adds the four promotions of a pawn move, queen first.
+inline void AddPromotions(MoveList& list, FLD from, FLD to, PIECE p, PIECE captured, COLOR s) {
+  list.Add(MakeMoveValue(from, to, p, captured, WQUEEN | s));
+  list.Add(MakeMoveValue(from, to, p, captured, WROOK | s));
+  list.Add(MakeMoveValue(from, to, p, captured, WBISHOP | s));
+  list.Add(MakeMoveValue(from, to, p, captured, WKNIGHT | s));
+}
+
+// Pawn captures onto the squares of targets, with promotions from the
+// last-but-one row.
+inline void AddPawnCaptures(const Position& pos, MoveList& list, FLD from, PIECE p, COLOR s,
+                            bool promoting, U64 targets) {
+  while (targets) {
+    FLD to = PopLSB(targets);
+    if (promoting)
+      AddPromotions(list, from, to, p, pos.m_board[to], s);
+    else
+      list.Add(MakeMoveValue(from, to, p, pos.m_board[to]));
+  }
+}
+
+inline bool OnStartRow(FLD f, COLOR s) { return Row(f) == (s == WHITE ? 6 : 1); }
+inline bool OnLastButOneRow(FLD f, COLOR s) { return Row(f) == (s == WHITE ? 1 : 6); }
+
+// En-passant captures onto m_epSquare (the captured field holds the pawn).
+inline void AddEnPassant(const Position& pos, MoveList& list, COLOR s) {
+  const FLD e = pos.m_epSquare;
+  if (e == NOFLD) return;
+  const PIECE p = PIECE(WPAWN | s);
+  U64 pawns = g_pawnAttacks[e][s ^ 1] & pos.m_pieceBB[p];
+  while (pawns) list.Add(MakeMoveValue(PopLSB(pawns), e, p, BPAWN ^ s));
+}
+
+// Non-pawn, non-king pieces: attack sets filtered by mask.
+inline void AddPieceMoves(const Position& pos, MoveList& list, COLOR s, U64 occ, U64 mask) {
+  U64 b = pos.m_pieceBB[WKNIGHT | s];
+  while (b) {
+    FLD f = PopLSB(b);
+    AddTargets(pos, list, f, WKNIGHT | s, g_knightAttacks[f] & mask);
+  }
+  b = pos.m_pieceBB[WBISHOP | s];
+  while (b) {
+    FLD f = PopLSB(b);
+    AddTargets(pos, list, f, WBISHOP | s, BishopAttacks(f, occ) & mask);
+  }
+  b = pos.m_pieceBB[WROOK | s];
+  while (b) {
+    FLD f = PopLSB(b);
+    AddTargets(pos, list, f, WROOK | s, RookAttacks(f, occ) & mask);
+  }
+  b = pos.m_pieceBB[WQUEEN | s];
+  while (b) {
+    FLD f = PopLSB(b);
+    AddTargets(pos, list, f, WQUEEN | s, QueenAttacks(f, occ) & mask);
+  }
+}
+
+}  // namespace
+
+void Position::GenerateAll(MoveList& list) const {
+  list.count = 0;
+  const COLOR s = m_side, o = COLOR(s ^ 1);
+  const U64 own = m_colorBB[s], enemy = m_colorBB[o], occ = own | enemy;
+  const PIECE pawn = PIECE(WPAWN | s);
+  const int forward = s == WHITE ? -8 : 8;
+
+  // 1. Pawns: pushes, then captures, pawn by pawn.
+  U64 pawns = m_pieceBB[pawn];
+  while (pawns) {
+    const FLD f = PopLSB(pawns);
+    const int to = f + forward;
+    const bool promoting = OnLastButOneRow(f, s);
+    if (to >= 0 && to < 64 && m_board[to] == NOPIECE) {
+      if (OnStartRow(f, s)) {
+        list.Add(MakeMoveValue(f, to, pawn));
+        if (m_board[to + forward] == NOPIECE) list.Add(MakeMoveValue(f, to + forward, pawn));
+      } else if (promoting) {
+        AddPromotions(list, f, FLD(to), pawn, NOPIECE, s);
+      } else {
+        list.Add(MakeMoveValue(f, to, pawn));
+      }
+    }
+    AddPawnCaptures(*this, list, f, pawn, s, promoting, enemy & g_pawnAttacks[f][s]);
+  }
+
+  // 2. En passant.
+  AddEnPassant(*this, list, s);
+
+  // 3-6. Knights, bishops, rooks, queens.
+  AddPieceMoves(*this, list, s, occ, ~own);
+
+  // 7. King, then castling when it is fully legal.
+  const PIECE king = PIECE(WKING | s);
+  U64 kings = m_pieceBB[king];
+  while (kings) {
+    const FLD f = PopLSB(kings);
+    AddTargets(*this, list, f, king, g_kingAttacks[f] & ~own);
+    if (s == WHITE && f == E1) {
+      if ((m_castleFlags & WHITE_SHORT) && !(occ & (SquareBit(F1) | SquareBit(G1))) &&
+          !SquareAttacked(E1, o) && !SquareAttacked(F1, o) && !SquareAttacked(G1, o))
+        list.Add(CASTLE_WHITE_SHORT);
+      if ((m_castleFlags & WHITE_LONG) &&
+          !(occ & (SquareBit(D1) | SquareBit(C1) | SquareBit(B1))) && !SquareAttacked(E1, o) &&
+          !SquareAttacked(D1, o) && !SquareAttacked(C1, o))
+        list.Add(CASTLE_WHITE_LONG);
+    } else if (s == BLACK && f == E8) {
+      if ((m_castleFlags & BLACK_SHORT) && !(occ & (SquareBit(F8) | SquareBit(G8))) &&
+          !SquareAttacked(E8, o) && !SquareAttacked(F8, o) && !SquareAttacked(G8, o))
+        list.Add(CASTLE_BLACK_SHORT);
+      if ((m_castleFlags & BLACK_LONG) &&
+          !(occ & (SquareBit(D8) | SquareBit(C8) | SquareBit(B8))) && !SquareAttacked(E8, o) &&
+          !SquareAttacked(D8, o) && !SquareAttacked(C8, o))
+        list.Add(CASTLE_BLACK_LONG);
+    }
+  }
+}
+
+void Position::GenerateCaptures(MoveList& list) const {
+  list.count = 0;
+  const COLOR s = m_side, o = COLOR(s ^ 1);
+  const U64 enemy = m_colorBB[o], occ = m_colorBB[s] | enemy;
+  const PIECE pawn = PIECE(WPAWN | s);
+  const int forward = s == WHITE ? -8 : 8;
+
+  // Pawns: quiet promotions, then captures.
+  U64 pawns = m_pieceBB[pawn];
+  while (pawns) {
+    const FLD f = PopLSB(pawns);
+    const bool promoting = OnLastButOneRow(f, s);
+    if (promoting && m_board[f + forward] == NOPIECE)
+      AddPromotions(list, f, FLD(f + forward), pawn, NOPIECE, s);
+    AddPawnCaptures(*this, list, f, pawn, s, promoting, enemy & g_pawnAttacks[f][s]);
+  }
+  AddEnPassant(*this, list, s);
+  AddPieceMoves(*this, list, s, occ, enemy);
+  const PIECE king = PIECE(WKING | s);
+  U64 kings = m_pieceBB[king];
+  while (kings) {
+    const FLD f = PopLSB(kings);
+    AddTargets(*this, list, f, king, g_kingAttacks[f] & enemy);
+  }
+}
+
+void Position::AddQuietChecks(MoveList& list) const {
+  const COLOR s = m_side;
+  const FLD k = m_kingSquare[s ^ 1];
+  const U64 occ = Occupied(), empty = ~occ;
+  const U64 knightChecks = g_knightAttacks[k] & empty;
+  const U64 diagonalChecks = BishopAttacks(k, occ) & empty;
+  const U64 straightChecks = RookAttacks(k, occ) & empty;
+
+  U64 b = m_pieceBB[WKNIGHT | s];
+  while (b) {
+    FLD f = PopLSB(b);
+    AddTargets(*this, list, f, WKNIGHT | s, g_knightAttacks[f] & knightChecks);
+  }
+  b = m_pieceBB[WBISHOP | s];
+  while (b) {
+    FLD f = PopLSB(b);
+    AddTargets(*this, list, f, WBISHOP | s, BishopAttacks(f, occ) & diagonalChecks);
+  }
+  b = m_pieceBB[WROOK | s];
+  while (b) {
+    FLD f = PopLSB(b);
+    AddTargets(*this, list, f, WROOK | s, RookAttacks(f, occ) & straightChecks);
+  }
+  b = m_pieceBB[WQUEEN | s];
+  while (b) {
+    FLD f = PopLSB(b);
+    AddTargets(*this, list, f, WQUEEN | s,
+               QueenAttacks(f, occ) & (diagonalChecks | straightChecks));
+  }
+}
+
+void Position::GenerateEvasions(MoveList& list) const {
+  list.count = 0;
+  const COLOR s = m_side, o = COLOR(s ^ 1);
+  const FLD k = m_kingSquare[s];
+  const U64 own = m_colorBB[s], enemy = m_colorBB[o], occ = own | enemy;
+
+  // Targets: the checkers and the squares between them and the king.
+  const U64 checkers = AttacksTo(k, o, occ);
+  U64 target = checkers;
+  for (U64 c = checkers; c;) target |= g_between[PopLSB(c)][k];
+
+  const PIECE pawn = PIECE(WPAWN | s);
+  const int forward = s == WHITE ? -8 : 8;
+  U64 pawns = m_pieceBB[pawn];
+  while (pawns) {
+    const FLD f = PopLSB(pawns);
+    const int to = f + forward;
+    const bool promoting = OnLastButOneRow(f, s);
+    if (to >= 0 && to < 64 && m_board[to] == NOPIECE) {
+      if (OnStartRow(f, s)) {
+        if (target & SquareBit(to)) list.Add(MakeMoveValue(f, to, pawn));
+        const int to2 = to + forward;
+        if (m_board[to2] == NOPIECE && (target & SquareBit(to2)))
+          list.Add(MakeMoveValue(f, to2, pawn));
+      } else if (promoting) {
+        if (target & SquareBit(to)) AddPromotions(list, f, FLD(to), pawn, NOPIECE, s);
+      } else if (target & SquareBit(to)) {
+        list.Add(MakeMoveValue(f, to, pawn));
+      }
+    }
+    AddPawnCaptures(*this, list, f, pawn, s, promoting, enemy & g_pawnAttacks[f][s] & target);
+  }
+  AddEnPassant(*this, list, s);
+  AddPieceMoves(*this, list, s, occ, ~own & target);
+
+  // King moves to squares not attacked (as seen with the king still in place).
+  const PIECE king = PIECE(WKING | s);
+  U64 kings = m_pieceBB[king];
+  while (kings) {
+    const FLD f = PopLSB(kings);
+    U64 targets = g_kingAttacks[f] & ~own;
+    while (targets) {
+      FLD to = PopLSB(targets);
+      if (!SquareAttacked(to, o)) list.Add(MakeMoveValue(f, to, king, m_board[to]));
+    }
+  }
+}
