@@ -35,7 +35,9 @@ TEST(SearchDriverResult, MateStalemateAndBareMaterial) {
     char buffer[64] = "";
     const bool over = GameResult(buffer);
     EXPECT_EQ(over, c.result != nullptr) << c.fen;
-    if (c.result) EXPECT_STREQ(buffer, c.result) << c.fen;
+    if (c.result) {
+      EXPECT_STREQ(buffer, c.result) << c.fen;
+    }
     EXPECT_EQ(Fen(g_position), before) << "the test changed the position";
   }
   g_position.SetStartPosition();
