@@ -74,9 +74,10 @@ void InitEvalTables() {
   for (int n = 0; n < 9; ++n) KnightMobility[n] = MobKnight * (n - 4) / 4;
 
   // The bishop ramp is 2/13 of the weight per square, centred on 6.5 squares,
-  // taken in double precision. The volatile stores round each step to a
-  // 64-bit double, so an x87 build (extended precision) truncates the same
-  // products as an SSE build: the ends sit a hair beyond -60 and 60.
+  // taken in double precision and truncated. The ends sit a hair beyond -60
+  // and 60, so the rounding matters: the volatile stores round each step to a
+  // 64-bit double even where the floating-point unit keeps wider registers
+  // (x87), so that every build truncates the same values.
   volatile double slope = MobBishop * 0.15384615384615385;
   for (int n = 0; n < 14; ++n) {
     volatile double value = slope * (n - 6.5);
