@@ -1,0 +1,137 @@
+// Book import and probe speed, and the memory the book table takes per entry.
+//
+//   bench_book [game file] [maxPly]
+//
+// Imports the game file (default: the 34,700 games of 8moves_v3.pgn) into a
+// clean book, then walks the book from the initial position many times, each
+// step a probe that chooses the next move. Prints games per second, entries,
+// heap bytes and resident-memory growth per entry, and probes per second.
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/bitboards.h"
+#include "board/random.h"
+#include "book/book.h"
+
+namespace {
+
+const char DEFAULT_GAMES[] = "/work/shared/data/pgn/8moves_v3.pgn";
+
+double Seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Bytes handed out by the heap allocator.
+long long HeapInUse() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+  return (long long)mallinfo2().uordblks;
+#else
+  return -1;
+#endif
+}
+
+// Resident set size in bytes (from /proc/self/statm).
+long long ResidentBytes() {
+  FILE* f = fopen("/proc/self/statm", "r");
+  if (!f) return -1;
+  long long pages = 0, resident = 0;
+  int n = fscanf(f, "%lld %lld", &pages, &resident);
+  fclose(f);
+  return n == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// Runs the import with standard output captured (the progress lines) and
+// returns the number of games from its last line.
+int ImportQuietly(const std::string& arguments) {
+  fflush(stdout);
+  FILE* capture = tmpfile();
+  if (!capture) return -1;
+  int saved = dup(1);
+  dup2(fileno(capture), 1);
+  BookImport(arguments.c_str());
+  fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+
+  int games = -1, nodes = 0;
+  rewind(capture);
+  char line[256];
+  // Progress lines end in carriage returns, the last one in a line feed.
+  int c, length = 0;
+  while ((c = fgetc(capture)) != EOF) {
+    if (c == '\r' || c == '\n') {
+      line[length] = 0;
+      sscanf(line, "Games: %d, nodes: %d", &games, &nodes);
+      if (std::strncmp(line, "can't open", 10) == 0) fprintf(stderr, "%s\n", line);
+      length = 0;
+    } else if (length < int(sizeof line) - 1) {
+      line[length++] = char(c);
+    }
+  }
+  fclose(capture);
+  return games;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string games = argc > 1 ? argv[1] : DEFAULT_GAMES;
+  const std::string maxPly = argc > 2 ? argv[2] : "20";
+
+  InitBoardTables();
+  g_randomState = 42;
+  InitHashKeys();
+  BookClear();
+
+  const long long heapBefore = HeapInUse(), rssBefore = ResidentBytes();
+  const double importStart = Seconds();
+  const int gameCount = ImportQuietly(games + " " + maxPly);
+  const double importTime = Seconds() - importStart;
+  const long long heapAfter = HeapInUse(), rssAfter = ResidentBytes();
+  if (gameCount <= 0) {
+    fprintf(stderr, "no games imported from %s\n", games.c_str());
+    return 1;
+  }
+  const size_t entries = g_book.size();
+
+  printf("games file:      %s (maxPly %s)\n", games.c_str(), maxPly.c_str());
+  printf("games:           %d\n", gameCount);
+  printf("book entries:    %zu\n", entries);
+  printf("import time:     %.3f s\n", importTime);
+  printf("games/second:    %.0f\n", gameCount / importTime);
+  if (heapBefore >= 0)
+    printf("heap/entry:      %.1f bytes (allocator statistics)\n", double(heapAfter - heapBefore) / double(entries));
+  if (rssBefore >= 0)
+    printf("RSS/entry:       %.1f bytes (resident memory growth)\n", double(rssAfter - rssBefore) / double(entries));
+
+  // Walks through the book: probe, play the chosen move, until the book ends.
+  g_randomState = 12345;
+  static Position walk;
+  const int walks = 20000;
+  long long probes = 0, bookMoves = 0;
+  char listing[256];
+  const double probeStart = Seconds();
+  for (int w = 0; w < walks; ++w) {
+    walk.SetStartPosition();
+    for (;;) {
+      ++probes;
+      Move mv = BookProbe(walk, listing);
+      if (!mv || walk.m_undoCount >= GAME_RECORD_LIMIT) break;
+      ++bookMoves;
+      walk.MakeMove(mv);
+    }
+  }
+  const double probeTime = Seconds() - probeStart;
+  printf("probes:          %lld in %d walks (%.1f book moves per walk)\n", probes, walks,
+         double(bookMoves) / walks);
+  printf("probes/second:   %.0f\n", probes / probeTime);
+  return 0;
+}
