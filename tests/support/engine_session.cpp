@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 #include <cerrno>
 #include <chrono>
@@ -83,41 +86,49 @@ bool EngineSession::Start() {
   for (std::string& arg : args) argv.push_back(&arg[0]);
   argv.push_back(nullptr);
 
-  int in[2], out[2], err[2];
-  if (pipe(in) != 0) return false;
-  if (pipe(out) != 0) {
-    close(in[0]), close(in[1]);
+  // Close-on-exec, so that no other engine started meanwhile inherits them.
+  // The duplicates on 0, 1 and 2 stay open across the exec.
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+      if (fd >= 0) close(fd);
+    m_ok = false;
+    m_failure = "can't create pipes";
     return false;
   }
-  if (pipe(err) != 0) {
-    close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-    return false;
-  }
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    signal(SIGPIPE, SIG_DFL);
-    if (chdir(m_dir.c_str()) != 0) _exit(126);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  // posix_spawn rather than fork: the test process may itself run under an
+  // emulator, whose fork of a whole guest process is slow and, for some
+  // guests, unreliable.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  if (pid < 0) {
+  if (failed) {
     close(in[1]), close(out[0]), close(err[0]);
     m_ok = false;
-    m_failure = "fork failed";
+    m_failure = std::string("can't start ") + argv[0] + ": " + strerror(failed);
     return false;
   }
   m_pid = pid;
   m_stdin = in[1];
   m_stdout = out[0];
   m_stderr = err[0];
-  for (int fd : {m_stdin, m_stdout, m_stderr}) fcntl(fd, F_SETFD, FD_CLOEXEC);
   fcntl(m_stdin, F_SETFL, fcntl(m_stdin, F_GETFL) | O_NONBLOCK);
   return true;
 }
