@@ -26,6 +26,19 @@ bool LineEndsInMate(const PVLine& line) {
   return pos.KingInCheck();
 }
 
+int LegalMoveCount(Position pos) {
+  MoveList list;
+  pos.GenerateAll(list);
+  int legal = 0;
+  for (int i = 0; i < list.count; ++i) {
+    if (pos.MakeMove(list.entries[i].move)) {
+      pos.UndoMove();
+      ++legal;
+    }
+  }
+  return legal;
+}
+
 TEST(RootSearch, FindsMatesWithExactScores) {
   // Searched depth by depth, as the thinking loop does.
   struct Case {
@@ -94,16 +107,8 @@ TEST(RootSearch, KeepsOneRecordPerLegalRootMove) {
   PrepareSearch(BACK_RANK);
   g_search.multiPV = 3;
   ASSERT_EQ(SearchRoot(-FULL, FULL, 2), 32767);
-  int legal = 0;
-  MoveList list;
-  Position pos = g_search.m_pos;
-  pos.GenerateAll(list);
-  for (int i = 0; i < list.count; ++i) {
-    if (pos.MakeMove(list.entries[i].move)) {
-      pos.UndoMove();
-      ++legal;
-    }
-  }
+  const int legal = LegalMoveCount(g_search.m_pos);
+  ASSERT_EQ(legal, 17);
   int mates = 0;
   for (int k = 0; k < legal; ++k) {
     const MultiPVRecord& r = g_search.m_multiPVLines[k];
@@ -127,6 +132,36 @@ TEST(RootSearch, StoppedSearchKeepsNothing) {
   bool found = true;
   ProbeHash(found);
   EXPECT_FALSE(found);
+}
+
+TEST(RootSearch, ReportsTheCurrentMoveToUciAfterTheFirstSecond) {
+  struct Case {
+    int protocol;
+    int64_t elapsedMs;
+    bool reports;
+  } cases[] = {{UCI, 0, false}, {UCI, 1001, true}, {XBOARD, 5000, false}, {CONSOLE, 5000, false}};
+  for (const Case& c : cases) {
+    PrepareSearch(BACK_RANK);
+    g_search.m_startTime = NowMs() - c.elapsedMs;
+    const int saved = g_protocol;
+    g_protocol = c.protocol;
+    testing::internal::CaptureStdout();
+    SearchRoot(-FULL, FULL, 1);
+    fflush(stdout);
+    const std::string text = testing::internal::GetCapturedStdout();
+    g_protocol = saved;
+    if (!c.reports) {
+      EXPECT_EQ(text, "") << c.protocol << " after " << c.elapsedMs;
+      continue;
+    }
+    // One line per legal root move, numbered in search order.
+    EXPECT_EQ(text.rfind("info currmove ", 0), 0u) << text;
+    EXPECT_NE(text.find(" currmovenumber 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("info currmove a1a8 currmovenumber "), std::string::npos) << text;
+    int lines = 0;
+    for (char ch : text) lines += ch == '\n';
+    EXPECT_EQ(lines, LegalMoveCount(g_search.m_pos)) << text;
+  }
 }
 
 TEST(RootSearch, NodeCountsRepeatExactly) {
