@@ -39,16 +39,24 @@ void Highlight(bool on) {
 }
 
 char* ReadInput(char* buffer) {
-  // End of input: nobody is left to give commands, so end like quit does.
-  if (!fgets(buffer, LINE_BUFFER, stdin)) exit(0);
+  // One byte at a time (standard input is unbuffered), so that nothing after
+  // the line is taken from the pipe and stray zero bytes are logged as read.
+  int length = 0;
+  while (length < LINE_BUFFER - 1) {
+    int c = getchar();
+    if (c == EOF) break;
+    buffer[length++] = char(c);
+    if (c == '\n') break;
+  }
+  // End of input: nobody is left to give commands, so end as quit does.
+  if (length == 0) exit(0);
   if (g_log) {
-    fputs(buffer, g_log);
+    fwrite(buffer, 1, size_t(length), g_log);
     fflush(g_log);
   }
   // The last character goes whatever it is: normally the line feed; a line
   // longer than the buffer loses one character and continues on the next call.
-  size_t length = strlen(buffer);
-  if (length > 0) buffer[length - 1] = 0;
+  buffer[length - 1] = 0;
   return buffer;
 }
 

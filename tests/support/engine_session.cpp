@@ -143,6 +143,8 @@ bool EngineSession::Running() {
   return false;
 }
 
+bool EngineSession::Signal(int signalNumber) { return m_pid > 0 && kill(m_pid, signalNumber) == 0; }
+
 bool EngineSession::Send(const std::string& line) { return SendRaw(line + "\n"); }
 
 bool EngineSession::SendRaw(const std::string& text) {

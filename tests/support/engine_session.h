@@ -50,6 +50,9 @@ class EngineSession {
   // cross build it runs under the emulator. False when it can't be started.
   bool Start();
   bool Running();
+  // Sends a signal to the engine (to its emulator under a cross build, which
+  // passes it on).
+  bool Signal(int signalNumber);
 
   // Writes line and a line feed to the engine's standard input.
   bool Send(const std::string& line);

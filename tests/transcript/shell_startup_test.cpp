@@ -1,6 +1,7 @@
 // Start-up, the end of the program, Velta.ini and the log, seen from outside.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -98,15 +99,30 @@ TEST(Startup, LogHoldsInputAndOutputAndGrowsOverRuns) {
     ASSERT_TRUE(s.Ok()) << s.Failure();
     std::string unknown = s.Command("  spaced   out\t", PROMPT);
     ASSERT_TRUE(s.Ok()) << s.Failure();
+    // A zero byte ends the command's text but not the logged line.
+    std::string zero = s.Command(std::string("boo\0k\r", 6), PROMPT);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    EXPECT_EQ(zero, std::string("Unknown command: boo\n") + PROMPT);
     s.Send("quit");
     ASSERT_EQ(s.WaitExit(), 0);
     // The transcript: every input line as read, and the output without the
     // highlighting, one after the other.
     expected += WithoutEscapes(start) + "fen\n" + fen + "board\n" + board + "  spaced   out\t\n" +
-                unknown + "quit\n";
+                unknown +
+                std::string("boo\0k\r\n", 7) + zero + "quit\n";
     EXPECT_EQ(EngineSession::Escape(s.ReadFile("velta.log")), EngineSession::Escape(expected))
         << "after run " << run + 1;
   }
+}
+
+TEST(Startup, InterruptIsIgnoredWhenInputIsAPipe) {
+  EngineSession s;
+  ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+  ASSERT_TRUE(s.Signal(SIGINT));
+  s.Command("fen", PROMPT);
+  ASSERT_TRUE(s.Ok()) << s.Failure();
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
 }
 
 TEST(Startup, LogOnlyWhenWriteLogIsANonZeroNumber) {
