@@ -285,6 +285,44 @@ TEST(AlphaBeta, TableBoundsCutOnlyOutsideTheWindow) {
   }
 }
 
+TEST(AlphaBeta, LateQuietMovesOfNullWindowNodesAreReduced) {
+  // A window just above what White can reach, so every move fails low and
+  // none is searched again; each child then keeps the depth it was searched
+  // at in its table entry. No captures and equal ordering values: the moves
+  // are searched in generation order.
+  struct Case {
+    int width;
+    bool f3Succeeded;
+    int depths[7];
+    const char* what;
+  } cases[] = {
+      {1, false, {4, 4, 4, 4, 3, 3, 3}, "null window: from the fifth legal move on"},
+      {300, false, {4, 4, 4, 4, 4, 4, 4}, "principal-variation node: never"},
+      {1, true, {4, 4, 4, 4, 4, 3, 3}, "a move with a good history is not reduced"},
+  };
+  for (const Case& c : cases) {
+    PrepareSearch("4k3/pp3ppp/8/8/8/8/PP3PPP/R3K3 w - - 0 1");
+    Position& pos = g_search.m_pos;
+    if (c.f3Succeeded) g_search.m_histSuccess[WPAWN][F3] = 100;
+    const int alpha = pos.Evaluate(-FULL, FULL) + 100;
+    EXPECT_LE(AlphaBeta(alpha, alpha + c.width, 5, 1, false), alpha) << c.what;
+    MoveList list;
+    pos.GenerateAll(list);
+    int legal = 0;
+    for (int i = 0; i < list.count && legal < 7; ++i) {
+      const Move m = list.entries[i].move;
+      if (!pos.MakeMove(m)) continue;
+      bool found = false;
+      const HashEntry* e = ProbeHash(found);
+      EXPECT_TRUE(found) << c.what << ": " << Coord(m);
+      EXPECT_EQ(e->depth, c.depths[legal]) << c.what << ": legal move " << legal + 1 << " " << Coord(m);
+      pos.UndoMove();
+      ++legal;
+    }
+    EXPECT_EQ(Coord(list.entries[4].move), "f2f3");
+  }
+}
+
 // --- Quiescence -----------------------------------------------------------------
 
 TEST(Quiescence, StandPatAtOrAboveBetaReturnsBeta) {
