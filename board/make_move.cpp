@@ -46,11 +46,50 @@ inline uint8_t CastledMark(FLD kingTo) {
 
 }  // namespace
 
+// Captures, promotions and king moves: everything but the quiet move of a
+// pawn or piece, which MakeMove handles inline.
+void Position::MakeSpecialMove(Move mv, FLD epSquare) {
+  const int p = Piece(mv), captured = Captured(mv), promotion = Promotion(mv);
+  const int from = From(mv), to = To(mv);
+  const int s = p & 1, kind = p >> 1;
+
+  if (captured != NOPIECE) {
+    m_pieceCount[captured] -= 1;
+    m_material[s ^ 1] -= PIECE_VALUE[captured];
+    const bool enPassant = kind == PAWN && to == epSquare;
+    RemovePiece(FLD(enPassant ? (s == WHITE ? to + 8 : to - 8) : to));
+    m_fifty = 0;
+  } else {
+    m_fifty += 1;
+  }
+
+  if (promotion != NOPIECE) {
+    RemovePiece(FLD(from));
+    PutPiece(FLD(to), PIECE(promotion));
+    m_pieceCount[promotion] += 1;
+    m_pieceCount[p] -= 1;
+    m_material[s] += PIECE_VALUE[promotion] - PIECE_VALUE[p];
+  } else {
+    MovePiece(FLD(from), FLD(to), PIECE(p));
+  }
+
+  if (kind == PAWN) {
+    m_fifty = 0;
+    if (promotion == NOPIECE) m_pawnKey ^= g_pawnKeys[from][p] ^ g_pawnKeys[to][p];
+  } else if (kind == KING) {
+    m_kingSquare[s] = FLD(to);
+    if (IsCastling(mv)) {
+      FLD rookFrom, rookTo;
+      CastleRookSquares(FLD(to), rookFrom, rookTo);
+      MovePiece(rookFrom, rookTo, PIECE(WROOK | s));
+      m_castleFlags |= CastledMark(FLD(to));
+    }
+  }
+}
+
 bool Position::MakeMove(Move mv) {
-  const PIECE p = Piece(mv), captured = Captured(mv), promotion = Promotion(mv);
-  const FLD from = From(mv), to = To(mv);
-  const COLOR s = ColorOf(p);
-  const int kind = KindOf(p);
+  const int from = From(mv), to = To(mv), p = Piece(mv);
+  const int s = p & 1;
   const FLD epSquare = m_epSquare;
 
   UndoRecord& u = m_undoStack[m_undoCount++];
@@ -62,41 +101,18 @@ bool Position::MakeMove(Move mv) {
   u.pawnKey = m_pawnKey;
 
   m_epSquare = NOFLD;
-
-  // The captured piece; en passant takes the pawn beside the destination.
-  if (captured != NOPIECE) {
-    m_pieceCount[captured] -= 1;
-    m_material[s ^ 1] -= PIECE_VALUE[captured];
-    const bool enPassant = kind == PAWN && to == epSquare;
-    RemovePiece(enPassant ? FLD(s == WHITE ? to + 8 : to - 8) : to);
-  }
-
-  if (promotion != NOPIECE) {
-    RemovePiece(from);
-    PutPiece(to, promotion);
-    m_pieceCount[promotion] += 1;
-    m_pieceCount[p] -= 1;
-    m_material[s] += PIECE_VALUE[promotion] - PIECE_VALUE[p];
-  } else {
-    MovePiece(from, to, p);
-    if (kind == PAWN) m_pawnKey ^= g_pawnKeys[from][p] ^ g_pawnKeys[to][p];
-  }
-
-  // The fifty-move counter restarts on captures and pawn moves; a double push
-  // (same file, two rows: from XOR to is 16) leaves the passed-over square.
-  const bool isPawn = kind == PAWN;
-  m_fifty = (isPawn || captured != NOPIECE) ? 0 : m_fifty + 1;
-  const int doublePush = isPawn & ((from ^ to) == 16);
-  m_epSquare = FLD(NOFLD + ((((from + to) >> 1) - NOFLD) & -doublePush));
-
-  if (kind == KING) {
-    m_kingSquare[s] = to;
-    if (IsCastling(mv)) {
-      FLD rookFrom, rookTo;
-      CastleRookSquares(to, rookFrom, rookTo);
-      MovePiece(rookFrom, rookTo, PIECE(WROOK | s));
-      m_castleFlags |= CastledMark(to);
+  if (!(mv & 0xFF0000) && p < WKING) {
+    // A quiet pawn or piece move.
+    MovePiece(FLD(from), FLD(to), PIECE(p));
+    if (p < WKNIGHT) {
+      m_fifty = 0;
+      m_pawnKey ^= g_pawnKeys[from][p] ^ g_pawnKeys[to][p];
+      if ((from ^ to) == 16) m_epSquare = FLD((from + to) >> 1);  // a double push
+    } else {
+      m_fifty += 1;
     }
+  } else {
+    MakeSpecialMove(mv, epSquare);
   }
 
   m_castleFlags &= CASTLE_MASK.mask[from] & CASTLE_MASK.mask[to];
@@ -111,6 +127,38 @@ bool Position::MakeMove(Move mv) {
   return true;
 }
 
+void Position::UndoSpecialMove(Move mv) {
+  const int p = Piece(mv), captured = Captured(mv), promotion = Promotion(mv);
+  const int from = From(mv), to = To(mv);
+  const int s = p & 1, kind = p >> 1;
+
+  if (promotion != NOPIECE) {
+    m_pieceCount[promotion] -= 1;
+    m_pieceCount[p] += 1;
+    m_material[s] += PIECE_VALUE[p] - PIECE_VALUE[promotion];
+    LiftBack(FLD(to));
+    PlaceBack(FLD(from), PIECE(p));
+  } else {
+    MovePieceBack(FLD(to), FLD(from), PIECE(p));
+  }
+
+  if (captured != NOPIECE) {
+    m_pieceCount[captured] += 1;
+    m_material[s ^ 1] += PIECE_VALUE[captured];
+    const bool enPassant = kind == PAWN && to == m_epSquare;
+    PlaceBack(FLD(enPassant ? (s == WHITE ? to + 8 : to - 8) : to), PIECE(captured));
+  }
+
+  if (kind == KING) {
+    m_kingSquare[s] = FLD(from);
+    if (IsCastling(mv)) {
+      FLD rookFrom, rookTo;
+      CastleRookSquares(FLD(to), rookFrom, rookTo);
+      MovePieceBack(rookTo, rookFrom, PIECE(WROOK | s));
+    }
+  }
+}
+
 // Pieces go back without touching the keys; both keys come back from the
 // record, which holds exactly the values the reverse piece operations would
 // give.
@@ -118,10 +166,7 @@ void Position::UndoMove() {
   if (m_undoCount == 0) return;
   const UndoRecord& u = m_undoStack[--m_undoCount];
   const Move mv = u.move;
-  const PIECE p = Piece(mv), captured = Captured(mv), promotion = Promotion(mv);
-  const FLD from = From(mv), to = To(mv);
-  const COLOR s = ColorOf(p);
-  const int kind = KindOf(p);
+  const int p = Piece(mv);
 
   m_epSquare = u.epSquare;
   m_castleFlags = u.castleFlags;
@@ -129,33 +174,12 @@ void Position::UndoMove() {
   m_hashKey = u.hashKey;
   m_pawnKey = u.pawnKey;
   m_ply -= 1;
-  m_side = s;
+  m_side = COLOR(p & 1);
 
-  if (promotion != NOPIECE) {
-    m_pieceCount[promotion] -= 1;
-    m_pieceCount[p] += 1;
-    m_material[s] += PIECE_VALUE[p] - PIECE_VALUE[promotion];
-    LiftBack(to);
-    PlaceBack(from, p);
-  } else {
-    MovePieceBack(to, from, p);
-  }
-
-  if (captured != NOPIECE) {
-    m_pieceCount[captured] += 1;
-    m_material[s ^ 1] += PIECE_VALUE[captured];
-    const bool enPassant = kind == PAWN && to == m_epSquare;
-    PlaceBack(enPassant ? FLD(s == WHITE ? to + 8 : to - 8) : to, captured);
-  }
-
-  if (kind == KING) {
-    m_kingSquare[s] = from;
-    if (IsCastling(mv)) {
-      FLD rookFrom, rookTo;
-      CastleRookSquares(to, rookFrom, rookTo);
-      MovePieceBack(rookTo, rookFrom, PIECE(WROOK | s));
-    }
-  }
+  if (!(mv & 0xFF0000) && p < WKING)
+    MovePieceBack(To(mv), From(mv), PIECE(p));
+  else
+    UndoSpecialMove(mv);
 }
 
 void Position::MakeNull() {

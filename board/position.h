@@ -117,7 +117,9 @@ struct Position {
   // Consistency of all incremental views with the board (debug checks).
   bool PositionOk() const;
 
-  // --- Internal placement helpers of MakeMove and UndoMove -------------------
+  // --- Internal helpers of MakeMove and UndoMove -----------------------------
+  void MakeSpecialMove(Move mv, FLD epSquare);
+  void UndoSpecialMove(Move mv);
   void ToggleBits(FLD f, PIECE p) {
     U64 b = SquareBit(f);
     m_pieceBB[p] ^= b;
