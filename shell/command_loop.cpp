@@ -23,6 +23,7 @@ bool IsCommand(const char* line, const char* name, int minLength) {
 }
 
 bool GetWord(const char* line, int index, char* out, int outSize) {
+  if (outSize <= 0) return false;
   const char* pos = line;
   for (int i = 0;; ++i) {
     while (*pos == ' ') ++pos;
@@ -37,7 +38,7 @@ bool GetWord(const char* line, int index, char* out, int outSize) {
       return true;
     }
   }
-  if (outSize > 0) out[0] = 0;
+  out[0] = 0;
   return false;
 }
 

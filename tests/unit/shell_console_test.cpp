@@ -1,0 +1,116 @@
+// Console primitives on real descriptors: the zero-wait input test, the line
+// reader and the log mirror. Standard input and output are swapped for pipes
+// for the length of each test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "shell/console.h"
+
+namespace {
+
+// Puts a pipe on descriptor 0, unbuffered (and optionally one on descriptor 1) and a
+// temporary file in g_log; restores everything afterwards.
+class ConsolePipes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(m_input), 0);
+    m_savedIn = dup(0);
+    ASSERT_GE(m_savedIn, 0);
+    ASSERT_EQ(dup2(m_input[0], 0), 0);
+    clearerr(stdin);
+    setbuf(stdin, nullptr);  // as the program runs it: no reading ahead
+    m_log = tmpfile();
+    ASSERT_NE(m_log, nullptr);
+    g_log = m_log;
+  }
+  void TearDown() override {
+    g_log = nullptr;
+    if (m_log) fclose(m_log);
+    RestoreOutput();
+    dup2(m_savedIn, 0);
+    close(m_savedIn);
+    close(m_input[0]);
+    if (m_input[1] >= 0) close(m_input[1]);
+    clearerr(stdin);
+  }
+  void Type(const std::string& text) { ASSERT_EQ(write(m_input[1], text.data(), text.size()), ssize_t(text.size())); }
+  std::string Log() {
+    fflush(m_log);
+    rewind(m_log);
+    std::string text;
+    for (int c; (c = fgetc(m_log)) != EOF;) text += char(c);
+    fseek(m_log, 0, SEEK_END);
+    return text;
+  }
+  void CaptureOutput() {
+    fflush(stdout);
+    ASSERT_EQ(pipe(m_output), 0);
+    m_savedOut = dup(1);
+    ASSERT_EQ(dup2(m_output[1], 1), 1);
+  }
+  std::string Captured() {
+    fflush(stdout);
+    RestoreOutput();
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(m_output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    close(m_output[0]);
+    return text;
+  }
+  void RestoreOutput() {
+    if (m_savedOut < 0) return;
+    fflush(stdout);
+    dup2(m_savedOut, 1);
+    close(m_savedOut);
+    close(m_output[1]);
+    m_savedOut = -1;
+  }
+
+  int m_input[2] = {-1, -1};
+  int m_output[2] = {-1, -1};
+  int m_savedIn = -1, m_savedOut = -1;
+  FILE* m_log = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ConsolePipes, InputAvailableSeesAWaitingLineWithoutReadingIt) {
+  EXPECT_FALSE(InputAvailable());
+  Type("go\nstop\n");
+  EXPECT_TRUE(InputAvailable());
+  EXPECT_TRUE(InputAvailable());  // asking again reads nothing
+  char line[LINE_BUFFER];
+  EXPECT_STREQ(ReadInput(line), "go");
+  EXPECT_TRUE(InputAvailable());  // the second line is still in the pipe
+  EXPECT_STREQ(ReadInput(line), "stop");
+  EXPECT_FALSE(InputAvailable());
+  EXPECT_EQ(Log(), "go\nstop\n");
+}
+
+TEST_F(ConsolePipes, ReadInputDropsTheLastCharacterWhateverItIs) {
+  Type("fen\r\n" + std::string(4100, 'a') + "\n");
+  char line[LINE_BUFFER];
+  EXPECT_STREQ(ReadInput(line), "fen\r");
+  EXPECT_EQ(std::string(ReadInput(line)), std::string(4094, 'a'));
+  EXPECT_EQ(std::string(ReadInput(line)), std::string(5, 'a'));
+  EXPECT_EQ(Log(), "fen\r\n" + std::string(4100, 'a') + "\n");
+}
+
+TEST_F(ConsolePipes, OutMirrorsToTheLogButHighlightDoesNot) {
+  CaptureOutput();
+  g_noHighlight = false;
+  Highlight(true);
+  Out("move %s %d %llu\n", "e2e4", -7, 18446744073709551615ULL);
+  Highlight(false);
+  OutConsoleOnly("console only\n");
+  g_noHighlight = true;
+  Highlight(true);
+  Out("plain\n");
+  Highlight(false);
+  g_noHighlight = false;
+  EXPECT_EQ(Captured(), "\033[1mmove e2e4 -7 18446744073709551615\n\033[mconsole only\nplain\n");
+  EXPECT_EQ(Log(), "move e2e4 -7 18446744073709551615\nplain\n");
+}
