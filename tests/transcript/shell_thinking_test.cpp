@@ -33,14 +33,17 @@ TEST(Thinking, MoveIsAnsweredUnlessInForceMode) {
   EXPECT_EQ(Count(text, "\nmove "), 1u) << EngineSession::Escape(text);
   EXPECT_TRUE(EndsWith(text, "White(2): ")) << EngineSession::Escape(text);
 
-  // new clears force mode, so the next move is answered again.
-  for (const char* line : {"force", "new", "sd 1"}) {
+  // new clears force mode, so the next move is answered again, and keeps the
+  // depth limit given before it.
+  for (const char* line : {"sd 1", "force", "new"}) {
     s.Command(line, "): ");
     ASSERT_TRUE(s.Ok()) << line << ": " << s.Failure();
   }
   text = s.Command("d2d4", "): ");
   ASSERT_TRUE(s.Ok()) << s.Failure();
   EXPECT_EQ(Count(text, "\nmove "), 1u) << EngineSession::Escape(text);
+  EXPECT_NE(text.find("\n  1 "), std::string::npos) << EngineSession::Escape(text);
+  EXPECT_EQ(text.find("\n  2 "), std::string::npos) << EngineSession::Escape(text);
   EXPECT_TRUE(EndsWith(text, "White(2): ")) << EngineSession::Escape(text);
 
   // go clears it too: after go, Black's reply is answered by White.
