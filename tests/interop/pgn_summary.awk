@@ -1,5 +1,7 @@
 # Reads the PGN file written by xboard and sorts every game by how it ended,
-# from the point of view of the player whose name contains "Velta".
+# from velta's point of view: velta is the player whose name does not contain
+# the opponent's (-v opponent=NAME, default "Fairy-Max"). Through polyglot
+# velta's name may show as "unknown", so its own name is not relied on.
 #
 # Per game it prints one line; at the end a SUMMARY line with the counts:
 #   wins draws losses (games ended by the rules), velta_forfeits (illegal
@@ -19,7 +21,7 @@ function finish_game(   text, comment, result, veltaWhite, who, forfeit, outcome
     comment = substr(text, RSTART + 1, RLENGTH)
     sub(/\}[ \t]*(1-0|0-1|1\/2-1\/2|\*)$/, "", comment)
   }
-  veltaWhite = (white ~ /Velta/) ? 1 : 0
+  veltaWhite = index(white, opponent) ? 0 : 1
   who = veltaWhite ? "white" : "black"
   lower = tolower(comment)
   forfeit = (lower ~ /illegal|invalid|on time|forfeit|crash|exit|terminat|disconnect|false|abort|lost contact|stall|time/)
@@ -37,6 +39,7 @@ function finish_game(   text, comment, result, veltaWhite, who, forfeit, outcome
   printf "game %d: velta %s, %s {%s} -> %s\n", games, who, result, comment, label
 }
 
+BEGIN { if (opponent == "") opponent = "Fairy-Max" }
 /^\[Event / { finish_game(); inGame = 1; moves = ""; white = ""; black = ""; tagResult = ""; next }
 /^\[White "/ { white = $0; next }
 /^\[Black "/ { black = $0; next }

@@ -1,29 +1,42 @@
 # Reads an xboard debug log in which velta is the first engine, speaking the
-# xboard protocol, and compares every move's thinking time with the hard
-# limit velta derives from the clock xboard sent it ("time N", centiseconds:
-# a twentieth of the clock, plus the increment, which xboard's "level" does
-# not pass to velta, so 0 here).
+# xboard protocol, and compares every move's thinking time with the hard time
+# limit velta was under when it moved.
+#
+# The limit: velta spends a twentieth of the clock xboard sent it ("time N",
+# centiseconds; the increment of xboard's "level" is not passed on, so it
+# counts as 0), and after every aspiration failure (a thinking line whose
+# first move is marked "?" or "!") it adds half of the limit while the clock
+# holds more than ten times the limit.
 #
 # Thinking time = the time stamp (ms) of "<first : move" minus the time stamp
-# of the last line xboard sent to the engine before it. Prints one MAXOVERRUN
-# line: the largest thinking time minus hard limit, with its move.
+# of the last line xboard sent to the engine before it, so it includes the
+# pipes and xboard's own delays. Prints one MAXOVERRUN line: the largest
+# thinking time minus limit, with its move, and the number of moves that took
+# more than 50 ms beyond their limit.
 
 /^[0-9]+ >first : / {
   lastSend = $1
-  if ($4 == "time") { clock = $5 * 10 }
+  if ($4 == "time") clock = $5 * 10
+  fails = 0
+  next
+}
+/^[0-9]+ <first : +[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ / {
+  first = ($9 == "...") ? $10 : $9
+  if (first ~ /[?!]$/) fails++
   next
 }
 /^[0-9]+ <first : move / {
   if (lastSend == "") next
   think = $1 - lastSend
   hard = int(clock / 20)
+  for (i = 0; i < fails; i++) if (clock > 10 * hard) hard += int(hard / 2)
   over = think - hard
   moves++
   if (moves == 1 || over > maxOver) { maxOver = over; maxThink = think; maxHard = hard; maxClock = clock; maxMove = $5 }
-  if (think > hard + 100) late++
+  if (over > 50) late++
   lastSend = ""
 }
 END {
-  printf "MAXOVERRUN moves=%d max_overrun_ms=%d (thought %d ms, hard limit %d ms, clock %d ms, move %s) over_100ms=%d\n", \
+  printf "MAXOVERRUN moves=%d max_overrun_ms=%d (thought %d ms, limit %d ms, clock %d ms, move %s) over_50ms=%d\n", \
     moves, maxOver, maxThink, maxHard, maxClock, maxMove, late + 0
 }

@@ -38,13 +38,17 @@ fi
 rm -rf "$out"
 mkdir -p "$out/velta" "$out/fairymax" "$out/home"
 out=$(cd "$out" && pwd)
-# The engine runs in a folder of its own: no book, default settings, and a
-# transcript of everything it read and wrote.
+# The engine runs in a folder of its own with default settings, a transcript
+# of everything it reads and writes, and a small opening book, so that games
+# differ. The book matters for xboard: without book files velta reports
+# "book.txt not found" at start-up, and xboard takes any "not found" from a
+# starting engine for a failed start.
 printf 'WriteLog 1\n' > "$out/velta/Velta.ini"
+cp "$here/openings.txt" "$out/velta/book.txt"
 
 protocol_args=()
 if [ "$proto" = uci ]; then
-  protocol_args=(-fUCI true
+  protocol_args=(-fUCI
     -adapterCommand "polyglot -noini -log true -lf \"$out/polyglot.log\" -ec \"%fcp\" -ed \"%fd\"")
 fi
 
@@ -53,7 +57,9 @@ fi
 limit=$((games * 150 + 60))
 
 echo "xboard match: velta ($proto) vs fairymax, $games games, -tc $tc -inc $inc"
-HOME="$out/home" timeout --kill-after=15 "$limit" \
+# In a process group of its own, so that a stuck xboard can be ended together
+# with its X server and engines.
+HOME="$out/home" setsid timeout --kill-after=15 "$limit" \
   xvfb-run -a -s "-screen 0 800x600x24" \
   xboard -fcp "$velta" -fd "$out/velta" "${protocol_args[@]}" \
     -scp fairymax -sd "$out/fairymax" \
@@ -63,9 +69,19 @@ HOME="$out/home" timeout --kill-after=15 "$limit" \
     -autoCallFlag true -testClaims true -checkMates true -materialDraws true \
     -adjudicateDrawMoves 200 -xponder \
     -saveSettingsOnExit false -popupExitMessage false -soundProgram "" \
-    > "$out/xboard-output.txt" 2>&1
+    > "$out/xboard-output.txt" 2>&1 &
+runner=$!
+# xboard waits for a click after a fatal error, even without its GUI.
+while kill -0 "$runner" 2>/dev/null; do
+  if grep -a -q -E 'Failed to start|exited unexpectedly' "$out/xboard-output.txt"; then
+    kill -TERM -- "-$runner" 2>/dev/null
+    break
+  fi
+  sleep 1
+done
+wait "$runner"
 status=$?
-grep -a -i 'final score\|error' "$out/xboard-output.txt" | grep -v -i 'alsa\|aplay' | head -5
+grep -a -i 'final score\|error\|failed' "$out/xboard-output.txt" | grep -v -i 'alsa\|aplay' | head -5
 
 fail=0
 if [ "$status" -ne 0 ]; then
