@@ -37,7 +37,7 @@ int main() {
   Out("init input...\n");
   if (!isatty(0)) {
     g_noHighlight = true;
-    signal(SIGINT, SIG_IGN);  // an interface's Ctrl-C is not meant for us
+    signal(SIGINT, SIG_IGN);  // interfaces send SIGINT to their engines; it must not end us
   }
   fflush(stdout);
   setbuf(stdout, nullptr);
