@@ -72,10 +72,12 @@ for spec in "${BUILDS[@]}"; do
   COMMAND[$name]="$emulator $binary"
 done
 
-FAILURES=0
+# Failures are appended to one file, since the builds run in parallel.
+FAILURES_FILE=$WORK/failures.txt
+: >"$FAILURES_FILE"
 fail() {
   echo "FAIL: $*"
-  FAILURES=$((FAILURES + 1))
+  echo "$*" >>"$FAILURES_FILE"
 }
 
 # Starts build $1 in the fresh folder $2 with transcript $3, in xboard mode
@@ -134,7 +136,7 @@ run_perft() {
     fi
   done < <(perft_cases)
   engine_stop
-  PERFT_POSITIONS=$line
+  echo "  $name: perft of $line positions (counts up to $PERFT_LIMIT) done"
 }
 
 # ---------------------------------------------------------------- search
@@ -262,13 +264,11 @@ run_book_load() {
 }
 
 # ---------------------------------------------------------------- main
-echo "Comparing builds: ${NAMES[*]}  (transcripts in $WORK)"
-for name in "${NAMES[@]}"; do
-  mkdir -p "$WORK/$name"
-  : >"$WORK/$name/bench-moves.txt"
-  start=$SECONDS
+# The sessions of one build, run in the background for every build at once;
+# each writes its progress to its own file, shown when all have ended.
+build_sessions() {
+  local name=$1 start=$SECONDS
   run_perft "$name"
-  echo "  $name: perft of $PERFT_POSITIONS positions (counts up to $PERFT_LIMIT) done"
   if [ -f "$DATA_DIR/bench.epd" ]; then
     run_search "$name"
   else
@@ -276,10 +276,36 @@ for name in "${NAMES[@]}"; do
   fi
   run_book_build "$name"
   echo "  $name: sessions took $((SECONDS - start)) s"
-done
+}
+
+# Runs "$1 NAME" for every build in parallel; a session that dies counts as
+# a failure of that build.
+for_all_builds() {
+  local fn=$1 name pids=() i
+  for name in "${NAMES[@]}"; do
+    ("$fn" "$name") >"$WORK/$name/$fn.out" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!NAMES[@]}"; do
+    name=${NAMES[$i]}
+    if ! wait "${pids[$i]}"; then
+      echo "${NAMES[$i]}: $fn ended early" >>"$FAILURES_FILE"
+      echo "FAIL: $name: $fn ended early" >>"$WORK/$name/$fn.out"
+    fi
+    cat "$WORK/$name/$fn.out"
+  done
+}
+
+echo "Comparing builds: ${NAMES[*]}  (transcripts in $WORK)"
 for name in "${NAMES[@]}"; do
-  run_book_load "$name"
+  mkdir -p "$WORK/$name"
+  : >"$WORK/$name/bench-moves.txt"
 done
+for_all_builds build_sessions
+for name in "${NAMES[@]}"; do
+  [ -f "$WORK/$name.book.bin" ] || fail "$name: no saved book to load in the other builds"
+done
+[ -s "$FAILURES_FILE" ] || for_all_builds run_book_load
 
 # Every transcript, normalised, against the first build's.
 first=${NAMES[0]}
@@ -293,7 +319,7 @@ for name in "${NAMES[@]:1}"; do
   for part in perft search book-build book-load; do
     [ -f "$WORK/$first/$part.norm" ] || continue
     if ! diff -u "$WORK/$first/$part.norm" "$WORK/$name/$part.norm" >"$WORK/$name/$part.diff"; then
-      fail "$name: $part output differs from $first (first lines of $WORK/$name/$part.diff):"
+      fail "$name: $part output differs from $first (diff in $WORK/$name/$part.diff)"
       head -n 30 "$WORK/$name/$part.diff"
     fi
   done
@@ -307,11 +333,13 @@ echo "Summary:"
 for name in "${NAMES[@]}"; do
   sig=$(cat "$WORK/$name/signature.txt" 2>/dev/null || echo "-")
   size=$(stat -c %s "$WORK/$name.book.bin" 2>/dev/null || echo 0)
-  printf '  %-8s perft positions %s, signature %s, book.bin %s bytes (%s records)\n' \
-    "$name" "$PERFT_POSITIONS" "$sig" "$size" "$((size / 12))"
+  printf '  %-8s node-count signature %s at depth %s, book.bin %s bytes (%s records)\n' \
+    "$name" "$sig" "$DEPTH" "$size" "$((size / 12))"
 done
-if ((FAILURES)); then
-  echo "build comparison: $FAILURES check(s) failed"
+failures=$(wc -l <"$FAILURES_FILE")
+if ((failures)); then
+  echo "build comparison: $failures check(s) failed:"
+  sed 's/^/  /' "$FAILURES_FILE"
   exit 1
 fi
 echo "build comparison: all builds agree"
