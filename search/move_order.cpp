@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "search/search_engine.h"
+#include "search/search_core.h"
 
 namespace {
 
@@ -14,7 +14,6 @@ const int SEE_VALUE[14] = {0, 0, 100, 100, 400, 400, 400, 400, 600, 600, 1200, 1
 // their base, which is never below -20000 and so keeps every capture above
 // the killers.
 const int32_t ORDER_HASH_MOVE = 1 << 30;
-const int32_t ORDER_CAPTURE = 1 << 29;
 const int32_t ORDER_MATE_KILLER = 3 << 27;
 const int32_t ORDER_KILLER = 1 << 28;
 
@@ -29,11 +28,22 @@ int HistoryValue(PIECE piece, FLD to) {
   return scaled / tries;
 }
 
-}  // namespace
-
-int Exchange(FLD sq, COLOR side, int balance, int victim, U64 occupied) {
+// The attack sets of sq for the current occupancy are carried down the
+// exchange: removing a capturer changes the bishop set only when it stood on
+// a diagonal of sq, the rook set only when it stood on a line, so most steps
+// need no new lookup. The attackers found are exactly AttacksTo of the
+// occupancy.
+int ExchangeStep(FLD sq, COLOR side, int balance, int victim, U64 occupied, U64 diagonal,
+                 U64 straight) {
   const Position& pos = g_search.m_pos;
-  U64 attackers = pos.AttacksTo(sq, side, occupied) & occupied;
+  const int b = side;
+  const U64 queens = pos.m_pieceBB[WQUEEN | b];
+  U64 attackers = ((g_pawnAttacks[sq][b ^ 1] & pos.m_pieceBB[WPAWN | b]) |
+                   (g_knightAttacks[sq] & pos.m_pieceBB[WKNIGHT | b]) |
+                   (g_kingAttacks[sq] & pos.m_pieceBB[WKING | b]) |
+                   (diagonal & (pos.m_pieceBB[WBISHOP | b] | queens)) |
+                   (straight & (pos.m_pieceBB[WROOK | b] | queens))) &
+                  occupied;
   if (!attackers) return balance;
 
   // Least valuable attacker; the first met wins among equals.
@@ -47,8 +57,20 @@ int Exchange(FLD sq, COLOR side, int balance, int victim, U64 occupied) {
       from = f;
     }
   }
-  const int r = Exchange(sq, COLOR(side ^ 1), -balance - victim, lowest, occupied & ~SquareBit(from));
+  const U64 removed = SquareBit(from);
+  occupied &= ~removed;
+  if (removed & g_bishopRays[sq]) diagonal = BishopAttacks(sq, occupied);
+  if (removed & g_rookRays[sq]) straight = RookAttacks(sq, occupied);
+  const int r =
+      ExchangeStep(sq, COLOR(side ^ 1), -balance - victim, lowest, occupied, diagonal, straight);
   return balance > -r ? balance : -r;
+}
+
+}  // namespace
+
+int Exchange(FLD sq, COLOR side, int balance, int victim, U64 occupied) {
+  return ExchangeStep(sq, side, balance, victim, occupied, BishopAttacks(sq, occupied),
+                      RookAttacks(sq, occupied));
 }
 
 int SEE(Move move) {

@@ -48,7 +48,7 @@ int Quiescence(int alpha, int beta, int ply, int qply) {
   for (int i = 0; i < list.count; ++i) {
     const Move m = SelectMove(list, i);
     // Exchange filter: moves that lose material are not worth resolving.
-    if (!inCheck && SEE(m) < 0) continue;
+    if (!inCheck && ExchangeValueOf(list.entries[i]) < 0) continue;
     if (!pos.MakeMove(m)) continue;
     const int s = -Quiescence(-beta, -best, ply + 1, qply + 1);
     pos.UndoMove();

@@ -25,6 +25,15 @@ inline bool IsSeventhRankPush(Move m) {
   return (p == WPAWN && Row(to) == 1) || (p == BPAWN && Row(to) == 6);
 }
 
+// Ordering value of a capture or promotion: this base plus its exchange value.
+const int32_t ORDER_CAPTURE = 1 << 29;
+
+// The exchange value of an entry ordered without a hash move: captures and
+// promotions carry it in their ordering value, other moves are evaluated.
+inline int ExchangeValueOf(const MoveEntry& entry) {
+  return IsCaptureOrPromotion(entry.move) ? entry.value - ORDER_CAPTURE : SEE(entry.move);
+}
+
 // Time checks, input polling and strength limiting shared by every node.
 inline void NodeLimits() {
   SearchEngine& se = g_search;
