@@ -106,6 +106,7 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     // 12.1-12.3 Select, make, count
     const Move m = SelectMove(list, i);
     if (!pos.MakeMove(m)) continue;
+    PrefetchHash();
     legal += 1;
     const PIECE piece = Piece(m);
     const FLD to = To(m);

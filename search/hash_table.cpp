@@ -89,6 +89,11 @@ int ScoreFromHash(int score, int ply) {
   return score;
 }
 
+void PrefetchHash() {
+  SearchEngine& se = g_search;
+  if (se.m_hash) __builtin_prefetch(se.m_hash + se.m_pos.PositionKey() % se.m_hashSize);
+}
+
 HashEntry* ProbeHash(bool& found) {
   SearchEngine& se = g_search;
   if (!se.m_hash) {

@@ -34,6 +34,10 @@ inline int ExchangeValueOf(const MoveEntry& entry) {
   return IsCaptureOrPromotion(entry.move) ? entry.value - ORDER_CAPTURE : SEE(entry.move);
 }
 
+// Starts loading the table slot of the current position, so that the probe
+// at the start of the next node finds it in the cache.
+void PrefetchHash();
+
 // Time checks, input polling and strength limiting shared by every node.
 inline void NodeLimits() {
   SearchEngine& se = g_search;
