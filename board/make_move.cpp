@@ -87,10 +87,29 @@ void Position::MakeSpecialMove(Move mv, FLD epSquare) {
   }
 }
 
+// Whether a slider of colour by attacks the king on k through the square
+// just left, given that nothing attacked it before the move.
+inline bool Position::DiscoveredAttack(FLD k, FLD left, COLOR by) const {
+  const U64 bit = SquareBit(left);
+  if (!(bit & g_queenRays[k])) return false;
+  const int b = by;
+  const U64 queens = m_pieceBB[WQUEEN | b];
+  if (bit & g_bishopRays[k])
+    return BishopAttacks(k, Occupied()) & (m_pieceBB[WBISHOP | b] | queens);
+  return RookAttacks(k, Occupied()) & (m_pieceBB[WROOK | b] | queens);
+}
+
 bool Position::MakeMove(Move mv) {
   const int from = From(mv), to = To(mv), p = Piece(mv);
   const int s = p & 1;
   const FLD epSquare = m_epSquare;
+  const bool quiet = !(mv & 0xFF0000) && p < WKING;
+
+  // A quiet pawn or piece move from a position not in check can only expose
+  // its king along a line through the square it leaves.
+  uint8_t& checkState = m_checkState[m_undoCount];
+  if (quiet && checkState == CHECK_UNKNOWN) checkState = KingInCheck() ? IN_CHECK : NOT_IN_CHECK;
+  const bool onlyDiscovery = quiet && checkState == NOT_IN_CHECK;
 
   UndoRecord& u = m_undoStack[m_undoCount++];
   u.castleFlags = m_castleFlags;
@@ -99,10 +118,10 @@ bool Position::MakeMove(Move mv) {
   u.hashKey = m_hashKey;
   u.move = mv;
   u.pawnKey = m_pawnKey;
+  m_checkState[m_undoCount] = CHECK_UNKNOWN;
 
   m_epSquare = NOFLD;
-  if (!(mv & 0xFF0000) && p < WKING) {
-    // A quiet pawn or piece move.
+  if (quiet) {
     MovePiece(FLD(from), FLD(to), PIECE(p));
     if (p < WKNIGHT) {
       m_fifty = 0;
@@ -120,7 +139,10 @@ bool Position::MakeMove(Move mv) {
   m_hashKey ^= g_sideKey;
   m_ply += 1;
 
-  if (SquareAttacked(m_kingSquare[s], COLOR(s ^ 1))) {
+  const FLD king = m_kingSquare[s];
+  const bool exposed = onlyDiscovery ? DiscoveredAttack(king, FLD(from), COLOR(s ^ 1))
+                                     : SquareAttacked(king, COLOR(s ^ 1));
+  if (exposed) {
     UndoMove();
     return false;
   }
@@ -190,6 +212,7 @@ void Position::MakeNull() {
   u.hashKey = m_hashKey;
   u.move = 0;
   u.pawnKey = m_pawnKey;
+  m_checkState[m_undoCount] = CHECK_UNKNOWN;
   m_epSquare = NOFLD;
   m_side = COLOR(m_side ^ 1);
   m_hashKey ^= g_sideKey;

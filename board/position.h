@@ -32,6 +32,8 @@ extern const char START_FEN[];
 const int UNDO_CAPACITY = 600;
 const int GAME_RECORD_LIMIT = UNDO_CAPACITY - MAX_PLY;
 
+enum : uint8_t { CHECK_UNKNOWN = 0, NOT_IN_CHECK = 1, IN_CHECK = 2 };
+
 struct UndoRecord {
   uint8_t castleFlags;
   FLD epSquare;
@@ -58,12 +60,18 @@ struct Position {
   COLOR m_side;
   UndoRecord m_undoStack[UNDO_CAPACITY];
   int32_t m_undoCount;
+  // Whether the side to move was in check at each level of the move record
+  // (CHECK_UNKNOWN until MakeMove first needs it): the position at a level
+  // comes back unchanged when the moves above it are taken back, so the
+  // answer serves every move tried from it.
+  uint8_t m_checkState[UNDO_CAPACITY + 1];
 
   Position();
 
   // --- Placement -----------------------------------------------------------
   // Both keep the bitboards, the piece units and both keys.
   void PutPiece(FLD f, PIECE p) {
+    m_checkState[m_undoCount] = CHECK_UNKNOWN;
     m_board[f] = p;
     ToggleBits(f, p);
     m_pieceUnits[p & 1] += PIECE_UNITS[p];
@@ -71,6 +79,7 @@ struct Position {
     m_pawnKey ^= g_pawnKeys[f][p];
   }
   void RemovePiece(FLD f) {
+    m_checkState[m_undoCount] = CHECK_UNKNOWN;
     PIECE p = m_board[f];
     m_board[f] = NOPIECE;
     ToggleBits(f, p);
@@ -119,6 +128,7 @@ struct Position {
 
   // --- Internal helpers of MakeMove and UndoMove -----------------------------
   void MakeSpecialMove(Move mv, FLD epSquare);
+  bool DiscoveredAttack(FLD k, FLD left, COLOR by) const;
   void UndoSpecialMove(Move mv);
   void ToggleBits(FLD f, PIECE p) {
     U64 b = SquareBit(f);
