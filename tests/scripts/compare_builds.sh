@@ -318,6 +318,10 @@ done
 for name in "${NAMES[@]:1}"; do
   for part in perft search book-build book-load; do
     [ -f "$WORK/$first/$part.norm" ] || continue
+    if [ ! -f "$WORK/$name/$part.norm" ]; then
+      fail "$name: no $part session"
+      continue
+    fi
     if ! diff -u "$WORK/$first/$part.norm" "$WORK/$name/$part.norm" >"$WORK/$name/$part.diff"; then
       fail "$name: $part output differs from $first (diff in $WORK/$name/$part.diff)"
       head -n 30 "$WORK/$name/$part.diff"

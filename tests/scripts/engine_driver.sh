@@ -97,7 +97,7 @@ engine_kill() {
     wait "$ENGINE_PID" 2>/dev/null || true
     ENGINE_PID=
   fi
-  exec 7>&- 8<&- 2>/dev/null || true
+  exec 7>&- 8<&-
   [ -n "$ENGINE_FIFO_DIR" ] && rm -rf "$ENGINE_FIFO_DIR"
   ENGINE_FIFO_DIR=
 }
