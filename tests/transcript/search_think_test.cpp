@@ -33,6 +33,15 @@ std::string XboardCommand(EngineSession& s, const std::string& line, int timeout
   return text.substr(0, text.size() - pong.size());
 }
 
+// Sends a line that starts a search and returns its output up to the end of
+// the move line (a ping would be dropped while the engine thinks).
+std::string XboardSearch(EngineSession& s, const std::string& line, int timeoutMs = 30000) {
+  s.Send(line);
+  std::string text = s.ReadUntil("\nmove ", timeoutMs);
+  if (!s.Ok()) return text;
+  return text + s.ReadUntil("\n\n", timeoutMs);
+}
+
 TEST(SearchThink, DepthLimitEndsAfterThatDepthAndPlaysTheMove) {
   EngineSession s;
   StartConsole(s);
@@ -135,7 +144,7 @@ TEST(SearchThink, MateWithinTheSearchedDepthEndsTheThinking) {
   XboardCommand(s, "st 1000");
   XboardCommand(s, "setboard r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10");
   // With 1000 seconds to go, only the mate can end this search.
-  const std::string text = XboardCommand(s, "go", 60000);
+  const std::string text = XboardSearch(s, "go", 60000);
   ASSERT_TRUE(s.Ok()) << s.Failure();
   const std::vector<ThinkingLine> lines = ThinkingLines(text);
   ASSERT_FALSE(lines.empty()) << EngineSession::Escape(text);
@@ -181,6 +190,40 @@ TEST(SearchThink, UciInfoLinesAndBestMove) {
   EXPECT_EQ(s.WaitExit(), 0);
 }
 
+TEST(SearchThink, NodeRatesOfInfoLinesStayOutOfTheLog) {
+  EngineSession s({{"Velta.ini", "WriteLog 1\n"}});
+  ASSERT_TRUE(s.Expect("White(1): ")) << s.Failure();
+  s.Send("uci");
+  ASSERT_TRUE(s.Expect("uciok\n")) << s.Failure();
+  s.Send("sd 7");
+  s.Send("position startpos");
+  s.Send("go");
+  const std::string text = s.ReadUntil("bestmove ");
+  ASSERT_TRUE(s.Ok()) << s.Failure();
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+
+  const std::string log = s.ReadFile("velta.log");
+  int withRate = 0;
+  for (const std::string& line : Lines(text)) {
+    if (line.rfind("info multipv ", 0) != 0) continue;
+    const size_t nps = line.find(" nps ");
+    if (nps == std::string::npos) {
+      EXPECT_NE(log.find(line + "\n"), std::string::npos) << line;
+      continue;
+    }
+    ++withRate;
+    const size_t pv = line.find(" pv ");
+    const std::string logged = line.substr(0, nps) + line.substr(pv);
+    EXPECT_NE(log.find(logged + "\n"), std::string::npos) << logged;
+    EXPECT_EQ(log.find(line), std::string::npos) << line;
+  }
+  EXPECT_GT(withRate, 0) << "no iteration took a millisecond";
+  // The summary line keeps its rate in the log.
+  EXPECT_NE(log.find("info time "), std::string::npos);
+  EXPECT_NE(log.find(" nps "), std::string::npos);
+}
+
 TEST(SearchThink, AbsurdLimitsNeitherCrashNorHang) {
   EngineSession s;
   StartXboard(s);
@@ -192,14 +235,14 @@ TEST(SearchThink, AbsurdLimitsNeitherCrashNorHang) {
     XboardCommand(s, command.substr(0, then));
     if (then != std::string::npos) XboardCommand(s, command.substr(then + 6));
     XboardCommand(s, "new");
-    const std::string text = XboardCommand(s, "go");
-    EXPECT_NE(text.find("\nmove "), std::string::npos) << limit << ": " << EngineSession::Escape(text);
+    const std::string text = XboardSearch(s, "go");
+    EXPECT_TRUE(s.Ok()) << limit << ": " << s.Failure();
   }
   for (const char* go : {"go movetime -10", "go wtime -99999999999999999999", "go nodes -5 movetime 5",
                          "go wtime 99999999999999 winc 99999999999 movetime 20"}) {
     XboardCommand(s, "new");
-    const std::string text = XboardCommand(s, go);
-    EXPECT_NE(text.find("\nmove "), std::string::npos) << go << ": " << EngineSession::Escape(text);
+    XboardSearch(s, go);
+    EXPECT_TRUE(s.Ok()) << go << ": " << s.Failure();
   }
   // Enormous times are cut to the range of int; "?" still ends the search.
   for (const char* limit : {"st 1e30", "time 99999999999999999999", "st nan", "sn -5"}) {
@@ -209,7 +252,7 @@ TEST(SearchThink, AbsurdLimitsNeitherCrashNorHang) {
     ASSERT_TRUE(s.Expect("  1 ")) << limit << ": " << s.Failure();
     s.Send("?");
     EXPECT_TRUE(s.Expect("\nmove ")) << limit << ": " << s.Failure();
-    XboardCommand(s, "");
+    s.ReadUntil("\n\n");
   }
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
