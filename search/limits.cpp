@@ -27,9 +27,7 @@ void SleepMs(int64_t ms) {
 }
 
 // Only thinking and the EPD test obey the hard limits; an analysis runs on.
-bool ObeysLimits() {
-  return g_search.m_mode == THINK || g_search.m_mode == EPDTEST;
-}
+bool ObeysLimits() { return g_search.m_mode == THINK || g_search.m_mode == EPDTEST; }
 
 }  // namespace
 

@@ -55,8 +55,8 @@ void DuringThinking(const char* line) {
     exit(0);
   } else if (IsCommand(line, "isready", 7)) {
     Out("readyok\n");
-  } else if (question || IsCommand(line, "stop", 4) ||
-             IsCommand(line, "new", 3) || IsCommand(line, "result", 6)) {
+  } else if (question || IsCommand(line, "stop", 4) || IsCommand(line, "new", 3) ||
+             IsCommand(line, "result", 6)) {
     // Think then plays the best move found so far.
     StopSearch();
   } else if (IsCommand(line, "setoption", 8)) {
@@ -80,9 +80,16 @@ void ProcessInput() {
   static char line[LINE_BUFFER];
   ReadInput(line);
   switch (g_search.m_mode) {
-    case ANALYZE: DuringAnalysis(line); break;
-    case THINK: DuringThinking(line); break;
-    case EPDTEST: DuringEpdTest(line); break;
-    default: break;
+    case ANALYZE:
+      DuringAnalysis(line);
+      break;
+    case THINK:
+      DuringThinking(line);
+      break;
+    case EPDTEST:
+      DuringEpdTest(line);
+      break;
+    default:
+      break;
   }
 }

@@ -22,7 +22,6 @@ U64 WordToNodes(const char* word) {
   return n > 0 ? U64(n) : 0;
 }
 
-
 void SetTimeLimits(int ms) {
   SearchLimits& limits = Limits();
   limits.timeLeft = ms;

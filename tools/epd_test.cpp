@@ -17,10 +17,8 @@ namespace {
 // EPD lines are read in pieces of at most this many characters.
 const int EPD_LINE = 256;
 
-
 void SkipRestOfLine(FILE* file) {
-  for (int c = fgetc(file); c != EOF && c != '\n'; c = fgetc(file)) {
-  }
+  for (int c = fgetc(file); c != EOF && c != '\n'; c = fgetc(file)) {}
 }
 
 // Whether the move chosen by the search is the answer the line asks for: its

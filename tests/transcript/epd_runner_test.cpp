@@ -27,7 +27,8 @@ std::string Data(const std::string& name) {
 std::vector<std::string> Verdicts(const std::string& text) {
   std::vector<std::string> result;
   for (const std::string& line : Lines(text))
-    if (line.rfind(" yes ", 0) == 0 || line.rfind("  no ", 0) == 0) result.push_back(line.substr(0, 5));
+    if (line.rfind(" yes ", 0) == 0 || line.rfind("  no ", 0) == 0)
+      result.push_back(line.substr(0, 5));
   return result;
 }
 
@@ -106,7 +107,8 @@ TEST(EpdRunner, AvoidLinesAndALineThatIsNoPositionEndsTheRun) {
   ASSERT_TRUE(s.Ok()) << s.Failure();
   // The engine mates with Rd8, which is not the move to avoid: right.
   EXPECT_EQ(Verdicts(text), std::vector<std::string>({" yes "}));
-  EXPECT_NE(text.find("\nScore: 1 / 1\n<Sq. time> = "), std::string::npos) << EngineSession::Escape(text);
+  EXPECT_NE(text.find("\nScore: 1 / 1\n<Sq. time> = "), std::string::npos)
+      << EngineSession::Escape(text);
   // "end" is echoed and ends the run; the line after it is not tested.
   EXPECT_NE(text.find("\n\nend\n\nWhite(1): "), std::string::npos) << EngineSession::Escape(text);
   EXPECT_EQ(text.find("after the end"), std::string::npos);
@@ -116,8 +118,9 @@ TEST(EpdRunner, AvoidLinesAndALineThatIsNoPositionEndsTheRun) {
 }
 
 TEST(EpdRunner, LinesLongerThanTheBufferAreOneRecord) {
-  const std::string longLine = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - bm Qxf7#; id \"" +
-                               std::string(400, 'k') + "\";\n";
+  const std::string longLine =
+      "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - bm Qxf7#; id \"" +
+      std::string(400, 'k') + "\";\n";
   const std::string file = longLine + "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8; id \"two\";\n";
   EngineSession s({{"long.epd", file}});
   ASSERT_TRUE(s.Expect("White(1): ")) << s.Failure();

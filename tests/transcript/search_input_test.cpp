@@ -71,7 +71,8 @@ TEST(SearchInput, IsReadyIsAnsweredAndTheSearchGoesOn) {
   // Deeper iterations follow the answer.
   int reported = 0;
   for (const InfoLine& info : InfoLines(before)) reported = info.depth;
-  ASSERT_TRUE(s.Expect("info multipv 1 depth " + std::to_string(reported + 1) + " ")) << s.Failure();
+  ASSERT_TRUE(s.Expect("info multipv 1 depth " + std::to_string(reported + 1) + " "))
+      << s.Failure();
   s.Send("stop");
   EXPECT_TRUE(s.Expect("bestmove ")) << s.Failure();
   s.Send("quit");
@@ -132,7 +133,8 @@ TEST(SearchInput, AnalysisFollowsMovesAndTakeBacks) {
   EngineSession s;
   ASSERT_TRUE(s.Expect("White(1): ")) << s.Failure();
   s.Send("analyze");
-  ASSERT_TRUE(s.Expect("\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n")) << s.Failure();
+  ASSERT_TRUE(s.Expect("\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n"))
+      << s.Failure();
   ASSERT_TRUE(s.Expect("  1 ")) << s.Failure();
 
   // A move of the game position restarts the analysis after it.
@@ -188,7 +190,8 @@ TEST(SearchInput, QuitEndsEverySearchAtOnceWithoutAMove) {
       {"new", "epdtest bench.epd 1000", "  1 "},
   };
   for (const auto& c : cases) {
-    EngineSession s({{"bench.epd", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm Kz9;\n"}});
+    EngineSession s(
+        {{"bench.epd", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm Kz9;\n"}});
     ASSERT_TRUE(s.Expect("White(1): ")) << s.Failure();
     s.Send(c.setup);
     s.Send(c.start);

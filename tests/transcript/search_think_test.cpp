@@ -238,8 +238,9 @@ TEST(SearchThink, AbsurdLimitsNeitherCrashNorHang) {
     const std::string text = XboardSearch(s, "go");
     EXPECT_TRUE(s.Ok()) << limit << ": " << s.Failure();
   }
-  for (const char* go : {"go movetime -10", "go wtime -99999999999999999999", "go nodes -5 movetime 5",
-                         "go wtime 99999999999999 winc 99999999999 movetime 20"}) {
+  for (const char* go :
+       {"go movetime -10", "go wtime -99999999999999999999", "go nodes -5 movetime 5",
+        "go wtime 99999999999999 winc 99999999999 movetime 20"}) {
     XboardCommand(s, "new");
     XboardSearch(s, go);
     EXPECT_TRUE(s.Ok()) << go << ": " << s.Failure();

@@ -39,15 +39,15 @@ void RunQuietly(const char* line) {
   testing::internal::GetCapturedStdout();
 }
 
-#define EXPECT_LIMITS(expected, line)                                   \
-  do {                                                                  \
-    const SearchLimits& s = g_search.m_limits;                          \
-    EXPECT_EQ(s.timeLeft, (expected).timeLeft) << (line);               \
-    EXPECT_EQ(s.hardLimit, (expected).hardLimit) << (line);             \
-    EXPECT_EQ(s.softLimit, (expected).softLimit) << (line);             \
-    EXPECT_EQ(s.depthLimit, (expected).depthLimit) << (line);           \
-    EXPECT_EQ(s.nodeLimit, (expected).nodeLimit) << (line);             \
-    EXPECT_EQ(s.increment, (expected).increment) << (line);             \
+#define EXPECT_LIMITS(expected, line)                         \
+  do {                                                        \
+    const SearchLimits& s = g_search.m_limits;                \
+    EXPECT_EQ(s.timeLeft, (expected).timeLeft) << (line);     \
+    EXPECT_EQ(s.hardLimit, (expected).hardLimit) << (line);   \
+    EXPECT_EQ(s.softLimit, (expected).softLimit) << (line);   \
+    EXPECT_EQ(s.depthLimit, (expected).depthLimit) << (line); \
+    EXPECT_EQ(s.nodeLimit, (expected).nodeLimit) << (line);   \
+    EXPECT_EQ(s.increment, (expected).increment) << (line);   \
   } while (0)
 
 TEST(SearchDriverCommands, EachLimitReplacesTheOthers) {

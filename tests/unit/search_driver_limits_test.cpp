@@ -55,8 +55,7 @@ TEST(SearchDriverLimits, ExpectedTimeIsExactAndNeverOverflows) {
   // 2^64 - 1 nodes at 2^31 - 1 per second: nodes * 1000 would wrap.
   const U64 most = ~U64(0);
   const U64 rate = 2147483647;
-  EXPECT_EQ(ExpectedMs(most, int(rate)),
-            int64_t(most / rate * 1000 + (most % rate) * 1000 / rate));
+  EXPECT_EQ(ExpectedMs(most, int(rate)), int64_t(most / rate * 1000 + (most % rate) * 1000 / rate));
   EXPECT_EQ(ExpectedMs(most, 1), INT64_MAX);  // saturates
   // No rate, no limiting.
   EXPECT_EQ(ExpectedMs(1000000, 0), 0);

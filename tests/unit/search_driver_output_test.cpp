@@ -56,8 +56,8 @@ TEST(SearchDriverOutput, UciScoresMatesAsMovesToMate) {
     int score;
     const char* text;
   } cases[] = {
-      {32767, "score mate 1"},  {32765, "score mate 2"},  {32719, "score mate 25"},
-      {32718, "score cp 32718"}, {-32766, "score mate -1"}, {-32764, "score mate -2"},
+      {32767, "score mate 1"},     {32765, "score mate 2"},    {32719, "score mate 25"},
+      {32718, "score cp 32718"},   {-32766, "score mate -1"},  {-32764, "score mate -2"},
       {-32718, "score cp -32718"}, {-32719, "score mate -24"}, {0, "score cp 0"},
       {-45, "score cp -45"},
   };
@@ -81,7 +81,8 @@ TEST(SearchDriverOutput, UciLineLayoutAndFullNodeCounts) {
   rest.Set(ParseMove("e7e5", walk), PVLine());
   se.m_multiPVLines[0].line.Set(e4, rest);
   const std::string text = Report(UCI, 7, 31, "!");
-  const std::string time = text.substr(text.find(" time ") + 6, text.find(" nodes") - text.find(" time ") - 6);
+  const std::string time =
+      text.substr(text.find(" time ") + 6, text.find(" nodes") - text.find(" time ") - 6);
   EXPECT_EQ(text, "info multipv 1 depth 7 score cp 31 time " + time +
                       " nodes 5000000000 pv e2e4 e7e5 \n");
   se.m_nodes = 0;
@@ -165,16 +166,25 @@ TEST(SearchDriverOutput, ThinkingLineMoveNumbersChecksMatesAndMarks) {
   } cases[] = {
       // Black to move, mated... rather mating by its second move.
       {"rnbqkbnr/pppppppp/8/8/8/5P2/PPPPP1PP/RNBQKBNR b KQkq - 0 1",
-       {"e7e5", "g2g4", "d8h4"}, 32765, "", "1. ... e5 2. g4 Qh4# {+Mate in 2} "},
+       {"e7e5", "g2g4", "d8h4"},
+       32765,
+       "",
+       "1. ... e5 2. g4 Qh4# {+Mate in 2} "},
       // The same line seen from the mated side, White to move after e5.
       {"rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq - 0 2",
-       {"g2g4", "d8h4"}, -32766, "", "2. g4 Qh4# {-Mate in 1} "},
+       {"g2g4", "d8h4"},
+       -32766,
+       "",
+       "2. g4 Qh4# {-Mate in 1} "},
       // A check that is no mate, and the fail-low mark after the first move.
       {START_FEN, {"e2e4", "f7f6", "d1h5"}, 20, "?", "1. e4? f6 2. Qh5+ "},
       {"3k4/8/8/8/8/8/8/R3K3 w Q - 10 40", {"e1c1", "d8e7"}, 500, "!", "40. O-O-O+! Ke7 "},
       // A check whose score announces no mate at that move gets "+".
       {"rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq - 0 2",
-       {"g2g4", "d8h4"}, 300, "", "2. g4 Qh4+ "},
+       {"g2g4", "d8h4"},
+       300,
+       "",
+       "2. g4 Qh4+ "},
   };
   for (const auto& c : cases) {
     SetBestLine(c.fen, c.moves);
