@@ -48,27 +48,61 @@ inline void AddEnPassant(const Position& pos, MoveList& list, COLOR s) {
   while (pawns) list.Add(MakeMoveValue(PopLSB(pawns), e, p, BPAWN ^ s));
 }
 
-// Non-pawn, non-king pieces: attack sets filtered by mask.
-inline void AddPieceMoves(const Position& pos, MoveList& list, COLOR s, U64 occ, U64 mask) {
+// Knights, bishops, rooks and queens, in that order: attack sets filtered by
+// a mask per kind.
+inline void AddPieceMoves(const Position& pos, MoveList& list, COLOR s, U64 occ, U64 knightMask,
+                          U64 bishopMask, U64 rookMask, U64 queenMask) {
   U64 b = pos.m_pieceBB[WKNIGHT | s];
   while (b) {
     FLD f = PopLSB(b);
-    AddTargets(pos, list, f, WKNIGHT | s, g_knightAttacks[f] & mask);
+    AddTargets(pos, list, f, WKNIGHT | s, g_knightAttacks[f] & knightMask);
   }
   b = pos.m_pieceBB[WBISHOP | s];
   while (b) {
     FLD f = PopLSB(b);
-    AddTargets(pos, list, f, WBISHOP | s, BishopAttacks(f, occ) & mask);
+    AddTargets(pos, list, f, WBISHOP | s, BishopAttacks(f, occ) & bishopMask);
   }
   b = pos.m_pieceBB[WROOK | s];
   while (b) {
     FLD f = PopLSB(b);
-    AddTargets(pos, list, f, WROOK | s, RookAttacks(f, occ) & mask);
+    AddTargets(pos, list, f, WROOK | s, RookAttacks(f, occ) & rookMask);
   }
   b = pos.m_pieceBB[WQUEEN | s];
   while (b) {
     FLD f = PopLSB(b);
-    AddTargets(pos, list, f, WQUEEN | s, QueenAttacks(f, occ) & mask);
+    AddTargets(pos, list, f, WQUEEN | s, QueenAttacks(f, occ) & queenMask);
+  }
+}
+
+inline void AddPieceMoves(const Position& pos, MoveList& list, COLOR s, U64 occ, U64 mask) {
+  AddPieceMoves(pos, list, s, occ, mask, mask, mask, mask);
+}
+
+// Pawn moves onto the squares of target, pawn by pawn: the push (and the
+// double push from the start row, or the four promotions), then the captures.
+inline void AddPawnMoves(const Position& pos, MoveList& list, COLOR s, U64 target) {
+  const PIECE pawn = PIECE(WPAWN | s);
+  const int forward = s == WHITE ? -8 : 8;
+  const U64 enemy = pos.m_colorBB[s ^ 1];
+  U64 pawns = pos.m_pieceBB[pawn];
+  while (pawns) {
+    const FLD f = PopLSB(pawns);
+    const int to = f + forward;
+    const bool promoting = OnLastButOneRow(f, s);
+    if (to >= 0 && to < 64 && pos.m_board[to] == NOPIECE) {
+      if (OnStartRow(f, s)) {
+        if (target & SquareBit(to)) list.Add(MakeMoveValue(f, to, pawn));
+        const int to2 = to + forward;
+        if (pos.m_board[to2] == NOPIECE && (target & SquareBit(to2)))
+          list.Add(MakeMoveValue(f, to2, pawn));
+      } else if (target & SquareBit(to)) {
+        if (promoting)
+          AddPromotions(list, f, FLD(to), pawn, NOPIECE, s);
+        else
+          list.Add(MakeMoveValue(f, to, pawn));
+      }
+    }
+    AddPawnCaptures(pos, list, f, pawn, s, promoting, enemy & g_pawnAttacks[f][s] & target);
   }
 }
 
@@ -77,28 +111,10 @@ inline void AddPieceMoves(const Position& pos, MoveList& list, COLOR s, U64 occ,
 void Position::GenerateAll(MoveList& list) const {
   list.count = 0;
   const COLOR s = m_side, o = COLOR(s ^ 1);
-  const U64 own = m_colorBB[s], enemy = m_colorBB[o], occ = own | enemy;
-  const PIECE pawn = PIECE(WPAWN | s);
-  const int forward = s == WHITE ? -8 : 8;
+  const U64 own = m_colorBB[s], occ = own | m_colorBB[o];
 
   // 1. Pawns: pushes, then captures, pawn by pawn.
-  U64 pawns = m_pieceBB[pawn];
-  while (pawns) {
-    const FLD f = PopLSB(pawns);
-    const int to = f + forward;
-    const bool promoting = OnLastButOneRow(f, s);
-    if (to >= 0 && to < 64 && m_board[to] == NOPIECE) {
-      if (OnStartRow(f, s)) {
-        list.Add(MakeMoveValue(f, to, pawn));
-        if (m_board[to + forward] == NOPIECE) list.Add(MakeMoveValue(f, to + forward, pawn));
-      } else if (promoting) {
-        AddPromotions(list, f, FLD(to), pawn, NOPIECE, s);
-      } else {
-        list.Add(MakeMoveValue(f, to, pawn));
-      }
-    }
-    AddPawnCaptures(*this, list, f, pawn, s, promoting, enemy & g_pawnAttacks[f][s]);
-  }
+  AddPawnMoves(*this, list, s, ~0ULL);
 
   // 2. En passant.
   AddEnPassant(*this, list, s);
@@ -166,61 +182,22 @@ void Position::AddQuietChecks(MoveList& list) const {
   const U64 diagonalChecks = BishopAttacks(k, occ) & empty;
   const U64 straightChecks = RookAttacks(k, occ) & empty;
 
-  U64 b = m_pieceBB[WKNIGHT | s];
-  while (b) {
-    FLD f = PopLSB(b);
-    AddTargets(*this, list, f, WKNIGHT | s, g_knightAttacks[f] & knightChecks);
-  }
-  b = m_pieceBB[WBISHOP | s];
-  while (b) {
-    FLD f = PopLSB(b);
-    AddTargets(*this, list, f, WBISHOP | s, BishopAttacks(f, occ) & diagonalChecks);
-  }
-  b = m_pieceBB[WROOK | s];
-  while (b) {
-    FLD f = PopLSB(b);
-    AddTargets(*this, list, f, WROOK | s, RookAttacks(f, occ) & straightChecks);
-  }
-  b = m_pieceBB[WQUEEN | s];
-  while (b) {
-    FLD f = PopLSB(b);
-    AddTargets(*this, list, f, WQUEEN | s,
-               QueenAttacks(f, occ) & (diagonalChecks | straightChecks));
-  }
+  AddPieceMoves(*this, list, s, occ, knightChecks, diagonalChecks, straightChecks,
+                diagonalChecks | straightChecks);
 }
 
 void Position::GenerateEvasions(MoveList& list) const {
   list.count = 0;
   const COLOR s = m_side, o = COLOR(s ^ 1);
   const FLD k = m_kingSquare[s];
-  const U64 own = m_colorBB[s], enemy = m_colorBB[o], occ = own | enemy;
+  const U64 own = m_colorBB[s], occ = own | m_colorBB[o];
 
   // Targets: the checkers and the squares between them and the king.
   const U64 checkers = AttacksTo(k, o, occ);
   U64 target = checkers;
   for (U64 c = checkers; c;) target |= g_between[PopLSB(c)][k];
 
-  const PIECE pawn = PIECE(WPAWN | s);
-  const int forward = s == WHITE ? -8 : 8;
-  U64 pawns = m_pieceBB[pawn];
-  while (pawns) {
-    const FLD f = PopLSB(pawns);
-    const int to = f + forward;
-    const bool promoting = OnLastButOneRow(f, s);
-    if (to >= 0 && to < 64 && m_board[to] == NOPIECE) {
-      if (OnStartRow(f, s)) {
-        if (target & SquareBit(to)) list.Add(MakeMoveValue(f, to, pawn));
-        const int to2 = to + forward;
-        if (m_board[to2] == NOPIECE && (target & SquareBit(to2)))
-          list.Add(MakeMoveValue(f, to2, pawn));
-      } else if (promoting) {
-        if (target & SquareBit(to)) AddPromotions(list, f, FLD(to), pawn, NOPIECE, s);
-      } else if (target & SquareBit(to)) {
-        list.Add(MakeMoveValue(f, to, pawn));
-      }
-    }
-    AddPawnCaptures(*this, list, f, pawn, s, promoting, enemy & g_pawnAttacks[f][s] & target);
-  }
+  AddPawnMoves(*this, list, s, target);
   AddEnPassant(*this, list, s);
   AddPieceMoves(*this, list, s, occ, ~own & target);
 
