@@ -100,4 +100,27 @@ TEST(SearchDriverCommands, EachLimitReplacesTheOthers) {
   g_position.SetStartPosition();
 }
 
+TEST(SearchDriverCommands, NodeCountsAreLongIntegers) {
+  // 64 bits where long has them; the 32-bit programs cap at 2147483647.
+  const U64 wide = sizeof(long) >= 8 ? 99999999999ULL : 2147483647ULL;
+  const struct {
+    const char* line;
+    U64 nodes;
+  } cases[] = {
+      {"sn 99999999999", wide},
+      {"sn 999999999999999999999999", sizeof(long) >= 8 ? 9223372036854775807ULL : 2147483647ULL},
+      {"go nodes 99999999999", wide},
+  };
+  InitBoardForTests();
+  ASSERT_TRUE(g_position.ReadFEN(WHITE_MATED));
+  for (const auto& c : cases) {
+    Apply(BEFORE);
+    RunQuietly(c.line);
+    EXPECT_EQ(g_search.m_limits.nodeLimit, c.nodes) << c.line;
+  }
+  g_force = false;
+  g_search.m_limits = SearchLimits();
+  g_position.SetStartPosition();
+}
+
 }  // namespace
