@@ -18,9 +18,11 @@
 #   2. a depth-limited search of every position of tests/data/bench.epd
 #      (xboard mode, "sd D", "setboard", "go"): thinking lines without the time
 #      column, the move played and the sum of the nodes (the node-count signature);
-#   3. an opening book built from a book.txt and a small game file, saved with
+#   3. "eval" of every symmetry and bench position and of its mirror, and "mt";
+#   4. UCI searches of the first bench positions with MultiPV 3 and a node limit;
+#   5. an opening book built from a book.txt and a small game file, saved with
 #      "book save", its "bk" listings for a few positions;
-#   4. the book files saved by every build (including itself), each loaded with
+#   6. the book files saved by every build (including itself), each loaded with
 #      "book clean" and "book load", with the node count and the "bk" listings.
 # Then: the normalised transcripts of all builds must be identical, and the book
 # files saved by all builds must be byte-identical.
@@ -44,7 +46,7 @@ while (($#)); do
     --perft-limit) PERFT_LIMIT=$2; shift 2 ;;
     --depth) DEPTH=$2; shift 2 ;;
     --work) WORK=$2; shift 2 ;;
-    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
     *) BUILDS+=("$1"); shift ;;
   esac
 done
@@ -90,13 +92,16 @@ start_build() {
   engine_sync
 }
 
-# Normalises a transcript for comparison: drops the timing lines of perft,
-# the commands sent, and the centiseconds column of thinking lines.
+# Normalises a transcript for comparison: drops the commands sent, the timing
+# lines of perft, the centiseconds column of thinking lines, and the time and
+# speed of UCI info lines (with the lines that appear only after some time).
 normalise() {
   awk '
     /^> / { next }
     /^ Time: / || /^ Knps: / { next }
     /^ *[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ / { $3 = "-"; print; next }
+    /^info currmove / || /^info time / { next }
+    /^info / { gsub(/ time [0-9]+/, ""); gsub(/ nps [0-9]+/, ""); print; next }
     { print }' "$1"
 }
 
@@ -171,6 +176,57 @@ run_search() {
   engine_stop
   echo "$sum" >"$WORK/$name/signature.txt"
   echo "  $name: $positions bench positions at depth $DEPTH, node-count signature $sum"
+}
+
+# ---------------------------------------------------------------- eval
+# Static evaluation of every bench and symmetry position and of its
+# colour-flipped copy, then the symmetry test over the symmetry positions.
+run_eval() {
+  local name=$1 dir=$WORK/$1/eval fen
+  mkdir -p "$dir"
+  start_build "$name" "$dir" "$WORK/$name/eval.log"
+  while IFS= read -r fen || [ -n "$fen" ]; do
+    fen=${fen%$'\r'}
+    [ -z "$fen" ] && continue
+    engine_send "setboard $fen"
+    engine_send "eval"
+    engine_expect '^eval = -?[0-9]+$'
+    engine_send "mirror"
+    engine_send "eval"
+    engine_expect '^eval = -?[0-9]+$'
+  done < <(cat "$DATA_DIR/symmetry.epd" "$DATA_DIR/bench.epd" 2>/dev/null)
+  engine_send "mt $DATA_DIR/symmetry.epd"
+  engine_sync
+  engine_stop
+  if grep -q '^Incorrect evaluation' "$WORK/$name/eval.log"; then
+    fail "$name: mt reports an asymmetric evaluation"
+  fi
+}
+
+# ---------------------------------------------------------------- uci
+# UCI searches with three lines (MultiPV 3) and a node limit.
+UCI_NODES=30000
+run_uci() {
+  local name=$1 dir=$WORK/$1/uci fen count=0
+  mkdir -p "$dir"
+  # shellcheck disable=SC2086
+  engine_start "$dir" "$WORK/$name/uci.log" ${COMMAND[$name]}
+  engine_send "uci"
+  engine_expect '^uciok$'
+  engine_send "setoption name MultiPV value 3"
+  engine_send "isready"
+  engine_expect '^readyok$'
+  while IFS= read -r fen || [ -n "$fen" ]; do
+    fen=${fen%$'\r'}
+    [ -z "$fen" ] && continue
+    count=$((count + 1))
+    ((count <= 12)) || break
+    engine_send "position fen $fen"
+    engine_send "go nodes $UCI_NODES"
+    engine_expect '^bestmove [a-h][1-8][a-h][1-8][nbrq]?$'
+    engine_sync
+  done <"$DATA_DIR/bench.epd"
+  engine_stop
 }
 
 # ---------------------------------------------------------------- book
@@ -274,6 +330,10 @@ build_sessions() {
   else
     echo "  $name: no tests/data/bench.epd, search comparison skipped"
   fi
+  run_eval "$name"
+  if [ -f "$DATA_DIR/bench.epd" ]; then
+    run_uci "$name"
+  fi
   run_book_build "$name"
   echo "  $name: sessions took $((SECONDS - start)) s"
 }
@@ -310,13 +370,13 @@ done
 # Every transcript, normalised, against the first build's.
 first=${NAMES[0]}
 for name in "${NAMES[@]}"; do
-  for part in perft search book-build book-load; do
+  for part in perft search eval uci book-build book-load; do
     [ -f "$WORK/$name/$part.log" ] || continue
     normalise "$WORK/$name/$part.log" >"$WORK/$name/$part.norm"
   done
 done
 for name in "${NAMES[@]:1}"; do
-  for part in perft search book-build book-load; do
+  for part in perft search eval uci book-build book-load; do
     [ -f "$WORK/$first/$part.norm" ] || continue
     if [ ! -f "$WORK/$name/$part.norm" ]; then
       fail "$name: no $part session"
