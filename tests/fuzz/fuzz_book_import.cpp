@@ -1,0 +1,37 @@
+// Game-file text into BookImport, with the maximum ply and the colour taken
+// from the first byte, then probes of the start position and of the
+// positions after each of its moves.
+#include <string>
+
+#include "book/book.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzInitEngine();
+  FuzzQuietConsole();
+  FuzzWorkDir();
+  if (size < 1) return 0;
+  BookClear();
+  FuzzWriteFile("games.pgn", data + 1, size - 1);
+  static const char* const ARGUMENTS[] = {"games.pgn",       "games.pgn 4",    "games.pgn 40 w",
+                                          "games.pgn 999 b", "games.pgn -3",   "games.pgn 0",
+                                          "games.pgn 12 x",  "games.pgn 99999999999999999999"};
+  BookImport(ARGUMENTS[data[0] % (sizeof ARGUMENTS / sizeof ARGUMENTS[0])]);
+
+  static Position pos;
+  pos.SetStartPosition();
+  char listing[256];
+  MoveList list;
+  pos.GenerateAll(list);
+  for (int i = -1; i < list.count; ++i) {
+    if (i >= 0 && !pos.MakeMove(list.entries[i].move)) continue;
+    Move mv = BookProbe(pos, listing);
+    if (mv) {
+      if (!pos.MakeMove(mv)) abort();
+      pos.UndoMove();
+    }
+    if (i >= 0) pos.UndoMove();
+  }
+  BookClear();
+  return 0;
+}

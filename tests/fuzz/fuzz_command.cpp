@@ -1,0 +1,119 @@
+// Whole command lines into ExecuteCommand, outside a search, starting each
+// input from the start position in console mode. The input is split into
+// lines; before each line the search limits are set back to a small depth,
+// node count and time, so that a search started by the line ends quickly.
+//
+// Lines that would end the process (quit), wait for input without end
+// (analyze, go infinite) or read and write files (load, mt, epdtest, the
+// book's load, save and import) are left out; so is setoption Hash, whose
+// sizes the fuzzer's memory limit would take for leaks. Numbers of go and
+// perft are capped for the same reason: a deep perft or a long search is
+// correct behaviour, only slow.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "book/book.h"
+#include "fuzz_support.h"
+#include "shell/command_table.h"
+#include "shell/console.h"
+#include "shell/shell.h"
+
+namespace {
+
+void SmallLimits() {
+  SearchLimits& limits = g_search.m_limits;
+  limits = SearchLimits();
+  limits.depthLimit = 2;
+  limits.nodeLimit = 3000;
+  limits.hardLimit = 50;
+  limits.softLimit = 50;
+}
+
+std::string CapNumber(const std::string& word, double cap) {
+  double value = strtod(word.c_str(), nullptr);
+  if (ParseInt(word.c_str()) > (long long)cap || !(value <= cap)) {
+    char buffer[32];
+    snprintf(buffer, sizeof buffer, "%d", int(cap));
+    return buffer;
+  }
+  return word;
+}
+
+// The words of line separated by single spaces, with caps applied to numbers
+// (go, perft) and "infinite" dropped. Runs of spaces become one, which the
+// command words treat the same way.
+std::string Tame(const std::string& line, const char* command) {
+  const bool go = strcmp(command, "go") == 0;
+  std::string out, word;
+  bool first = true;
+  for (size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && line[i] != ' ') {
+      word += line[i];
+      continue;
+    }
+    if (word.empty()) continue;
+    if (!first) {
+      if (go && word == "infinite") word = "nodes";
+      word = CapNumber(word, go ? 30 : 3);
+    }
+    if (!out.empty()) out += ' ';
+    out += word;
+    word.clear();
+    first = false;
+  }
+  return out;
+}
+
+bool Skipped(const std::string& line, const char* command) {
+  if (line.find("Hash") != std::string::npos) return true;
+  if (!command) return false;
+  static const char* const SKIP[] = {"analyze", "quit", "load", "mt", "epdtest"};
+  for (const char* word : SKIP)
+    if (strcmp(command, word) == 0) return true;
+  if (strcmp(command, "book") == 0) {
+    char word[LINE_BUFFER];
+    for (int i = 1; GetWord(line.c_str(), i, word, sizeof word); ++i)
+      if (word[0] == 'l' || word[0] == 's' || word[0] == 'i') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzInitEngine();
+  FuzzQuietConsole();
+  FuzzWorkDir();
+  g_protocol = CONSOLE;
+  g_force = false;
+  g_search.multiPV = 1;
+  g_commandQueue.clear();
+  g_position.SetStartPosition();
+  BookClear();
+
+  std::string text(reinterpret_cast<const char*>(data), size);
+  size_t start = 0;
+  for (int lines = 0; start < text.size() && lines < 16; ++lines) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.size() > LINE_BUFFER - 1) line.resize(LINE_BUFFER - 1);
+    size_t zero = line.find('\0');
+    if (zero != std::string::npos) line.resize(zero);
+
+    const char* command = FindCommandWord(line.c_str());
+    if (Skipped(line, command)) continue;
+    if (command && (strcmp(command, "go") == 0 || strcmp(command, "perft") == 0))
+      line = Tame(line, command);
+    SmallLimits();
+    ExecuteCommand(line.c_str());
+    if (!g_position.PositionOk() && g_position.m_pieceCount[WKING] == 1 &&
+        g_position.m_pieceCount[BKING] == 1)
+      abort();
+  }
+  g_commandQueue.clear();
+  return 0;
+}
