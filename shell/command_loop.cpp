@@ -102,17 +102,21 @@ void ExecuteCommand(const char* line) {
     Out("Unknown command: %s\n", line);
 }
 
+bool g_promptShown = false;
+
 void CommandLoop() {
   static char line[LINE_BUFFER];
   Out("\n");
   for (;;) {
     if (!g_commandQueue.empty()) {
       // Saved during a search: no prompt, and the log has it already.
+      g_promptShown = false;
       strncpy(line, g_commandQueue.front().c_str(), LINE_BUFFER - 1);
       line[LINE_BUFFER - 1] = 0;
       g_commandQueue.pop_front();
     } else {
-      if (g_protocol == CONSOLE)
+      g_promptShown = g_protocol == CONSOLE;
+      if (g_promptShown)
         Out("%s(%d): ", g_position.m_side == WHITE ? "White" : "Black", g_position.m_ply / 2 + 1);
       ReadInput(line);
     }

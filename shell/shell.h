@@ -9,6 +9,9 @@ enum Protocol { CONSOLE = 0, XBOARD = 1, UCI = 2 };
 extern int g_protocol;
 extern bool g_force;
 extern Position g_position;  // the game position
+// The line being run was read after a console prompt, which has no line end
+// of its own on a pipe.
+extern bool g_promptShown;
 
 extern const char ENGINE_NAME[];  // "Velta 8.2 VQ"
 extern const char ENGINE_DATE[];  // "01-Aug-2011"

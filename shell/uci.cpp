@@ -35,6 +35,10 @@ void PlayMoveWords(const char* line, int first) {
 
 void CmdUci(const char*) {
   g_protocol = UCI;
+  // An interface that starts the engine reads its lines through a pipe, where
+  // the console prompt shown before "uci" was read has no line end: end that
+  // line first, so that the identification stands on lines of its own.
+  if (g_promptShown) Out("\n");
   Out("id name %s\n", ENGINE_NAME);
   Out("id author Olem Darvik\n");
   Out("option name Hash type spin default 1 min 1 max 1024\n");

@@ -35,13 +35,15 @@ std::string Search(EngineSession& s, const std::string& go, int timeoutMs = Engi
 TEST(Uci, IdentifiesItselfAndShowsNoPromptAfterwards) {
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
-  EXPECT_EQ(EngineSession::Escape(s.Command("uci", "uciok\n")), EngineSession::Escape(UCI_BLOCK));
+  // The prompt's line is ended first, so the block stands on lines of its own.
+  EXPECT_EQ(EngineSession::Escape(s.Command("uci", "uciok\n")),
+            EngineSession::Escape("\n" + std::string(UCI_BLOCK)));
   ASSERT_TRUE(s.Ok()) << s.Failure();
   // Commands still work, and nothing follows their answers.
   EXPECT_EQ(Fen(s), START_FEN4);
   EXPECT_EQ(s.Command("isready", "readyok\n"), "readyok\n");
   EXPECT_EQ(EngineSession::Escape(s.ReadFor(300)), "");
-  // A second uci prints the block again.
+  // A second uci prints the block again, with no prompt line to end.
   EXPECT_EQ(EngineSession::Escape(s.Command("uci", "uciok\n")), EngineSession::Escape(UCI_BLOCK));
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);

@@ -51,14 +51,9 @@ async function main() {
 
   // Handshake: identification and the five options as the library parsed them.
   // The engine starts in console mode and shows its prompt before it reads
-  // "uci", so the first line an interface receives is the prompt followed
-  // by "id name ...": a client that matches whole lines, like this one,
-  // misses the name. Accept exactly that and nothing else.
-  const rawName = fs.readFileSync(path.join(workDir, 'handshake.txt'), 'utf8')
-    .split(/\r?\n/).find(line => /id name /.test(line));
-  check(engine.id.name === 'Velta 8.2 VQ' ||
-        (engine.id.name === undefined && rawName === 'White(1): id name Velta 8.2 VQ'),
-    'id name', engine.id.name !== undefined ? engine.id.name : JSON.stringify(rawName));
+  // "uci"; it ends that line before identifying itself, so a client that
+  // matches whole lines, like this one, finds the name.
+  check(engine.id.name === 'Velta 8.2 VQ', 'id name', engine.id.name);
   check(engine.id.author === 'Olem Darvik', 'id author', engine.id.author);
   const expected = {
     Hash: { type: 'spin', default: 1, min: 1, max: 1024 },
