@@ -66,6 +66,21 @@ std::string Tame(const std::string& line, const char* command) {
   return out;
 }
 
+// A search cannot be stopped before its first iteration is complete, and on
+// a made-up position with many queens the quiescence search of that first
+// iteration alone can take minutes, and so it can without a king on each
+// side. The fuzzer searches only positions with the material of a game: one
+// king, at most 16 pieces and 2 queens per side.
+bool Searchable(const Position& pos) {
+  if (pos.m_pieceCount[WKING] != 1 || pos.m_pieceCount[BKING] != 1) return false;
+  for (int side = 0; side < 2; ++side) {
+    int pieces = 0;
+    for (int p = WPAWN + side; p <= BKING; p += 2) pieces += pos.m_pieceCount[p];
+    if (pieces > 16 || pos.m_pieceCount[WQUEEN + side] > 2) return false;
+  }
+  return true;
+}
+
 bool Skipped(const std::string& line, const char* command) {
   if (line.find("Hash") != std::string::npos) return true;
   if (!command) return false;
@@ -93,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_position.SetStartPosition();
   BookClear();
 
+  bool kingsOk = true;
   std::string text(reinterpret_cast<const char*>(data), size);
   size_t start = 0;
   for (int lines = 0; start < text.size() && lines < 16; ++lines) {
@@ -110,9 +126,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       line = Tame(line, command);
     SmallLimits();
     ExecuteCommand(line.c_str());
-    if (!g_position.PositionOk() && g_position.m_pieceCount[WKING] == 1 &&
-        g_position.m_pieceCount[BKING] == 1)
-      abort();
+    // PositionOk checks the king squares, which lose their meaning once a
+    // position with other than one king per side has been set up (a king
+    // captured there leaves the square of another): from then on it is not
+    // asked.
+    if (g_position.m_pieceCount[WKING] != 1 || g_position.m_pieceCount[BKING] != 1) kingsOk = false;
+    if (kingsOk && !g_position.PositionOk()) abort();
+    if (!Searchable(g_position)) g_position.SetStartPosition();
   }
   g_commandQueue.clear();
   return 0;
