@@ -62,9 +62,9 @@ WORK=$(cd "$WORK" && pwd)
 
 NAMES=()
 declare -A COMMAND
-for spec in "${BUILDS[@]}"; do
-  name=${spec%%=*}
-  rest=${spec#*=}
+for arg in "${BUILDS[@]}"; do
+  name=${arg%%=*}
+  rest=${arg#*=}
   binary=${rest%%=*}
   emulator=
   [[ $rest == *=* ]] && emulator=${rest#*=}
