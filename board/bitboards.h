@@ -36,7 +36,20 @@ inline FLD PopLSB(U64& b) {
 // The square of the lowest set bit, without clearing it. Requires b != 0.
 inline FLD LowestSquare(U64 b) { return FLD(63 - __builtin_ctzll(b)); }
 
-inline int CountBits(U64 b) { return __builtin_popcountll(b); }
+// Number of set bits. With the population-count instruction available the
+// compiler's builtin is one instruction; otherwise the bits are added in
+// pairs, nibbles and bytes inline, which is faster than the library routine
+// the builtin would call.
+inline int CountBits(U64 b) {
+#if defined(__POPCNT__) || defined(__ARM_NEON)
+  return __builtin_popcountll(b);
+#else
+  b = b - ((b >> 1) & 0x5555555555555555ULL);
+  b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+  b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return int((b * 0x0101010101010101ULL) >> 56);
+#endif
+}
 
 // ---------------------------------------------------------------------------
 // Attack tables, built once by InitBoardTables and read-only afterwards

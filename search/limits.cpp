@@ -58,8 +58,10 @@ void CheckLimits() {
   if (limits.nodeLimit != 0 && se.m_nodes >= limits.nodeLimit) se.m_stop = true;
 }
 
+// Once the search has been told to stop, the lines that follow are left for
+// the command loop: read here they would be dropped while the search unwinds.
 void CheckInput() {
-  if (g_search.m_bestPV.Empty()) return;
+  if (g_search.m_bestPV.Empty() || g_search.m_stop) return;
   if (InputAvailable()) ProcessInput();
 }
 

@@ -24,17 +24,11 @@ bool ExpectAnalysisOf(EngineSession& s, const std::string& fen) {
 }
 
 // After the analysis has been told to stop: what it printed, up to the
-// answer of a ping. A stopped search still finishes the first descent below
-// each node it is in, and a line it polls meanwhile is dropped, so the ping
-// is repeated until one is answered.
+// answer of a ping sent right after. Once stopped, the search reads no more
+// input while it unwinds, so the ping waits for the command loop.
 std::string AfterStop(EngineSession& s) {
-  std::string text;
-  for (int i = 0; i < 20; ++i) {
-    const std::string ping = "ping " + std::to_string(50 + i);
-    text += s.Command(ping, "pong " + ping.substr(5) + "\n", 1000);
-    if (s.Ok()) return text;
-  }
-  ADD_FAILURE() << "no pong after the stop: " << EngineSession::Escape(text);
+  std::string text = s.Command("ping 50", "pong 50\n");
+  if (!s.Ok()) ADD_FAILURE() << "no pong after the stop: " << s.Failure();
   return text;
 }
 
@@ -108,6 +102,21 @@ TEST(Analyze, UndoAndRemoveEachTakeBackOneMoveAndRestart) {
   EXPECT_EQ(Fen(s), AFTER_E4);
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
+}
+
+// A line that arrives together with the stop is carried out afterwards, not
+// lost while the search unwinds.
+TEST(Analyze, LineSentWithTheStopIsKept) {
+  for (int round = 0; round < 8; ++round) {
+    EngineSession s;
+    ASSERT_TRUE(StartXboard(s)) << s.Failure();
+    s.Send("analyze");
+    ASSERT_TRUE(ExpectAnalysisOf(s, START_FEN4)) << s.Failure();
+    s.SendRaw("exit\nping 7\n");
+    ASSERT_TRUE(s.Expect("pong 7\n")) << s.Failure();
+    s.Send("quit");
+    EXPECT_EQ(s.WaitExit(), 0);
+  }
 }
 
 TEST(Analyze, NewEndsTheAnalysisAndKeepsThePosition) {
