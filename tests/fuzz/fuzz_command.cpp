@@ -31,9 +31,14 @@ void SmallLimits() {
   limits.softLimit = 50;
 }
 
-std::string CapNumber(const std::string& word, double cap) {
+// Numbers above cap become cap. With limit set, numbers below 20 (and words
+// that read as 0) become 20: a node count or time of 0 means no limit, and so
+// does a clock below 20 ms, whose twentieth is 0.
+std::string CapNumber(const std::string& word, double cap, bool limit) {
   double value = strtod(word.c_str(), nullptr);
-  if (ParseInt(word.c_str()) > (long long)cap || !(value <= cap)) {
+  long long whole = ParseInt(word.c_str());
+  if (limit && (whole < 20 || !(value >= 20))) return "20";
+  if (whole > (long long)cap || !(value <= cap)) {
     char buffer[32];
     snprintf(buffer, sizeof buffer, "%d", int(cap));
     return buffer;
@@ -41,12 +46,18 @@ std::string CapNumber(const std::string& word, double cap) {
   return word;
 }
 
-// The words of line separated by single spaces, with caps applied to numbers
-// (go, perft) and "infinite" dropped. Runs of spaces become one, which the
-// command words treat the same way.
+bool TakesValue(const std::string& word) {
+  for (const char* key : {"nodes", "movetime", "wtime", "btime", "winc", "binc"})
+    if (word == key) return true;
+  return false;
+}
+
+// The words of line separated by single spaces (runs of spaces count as one
+// anyway), with the numbers capped: those of perft at 3, those of go at 30
+// and the values of its limits at least 20; "infinite" becomes "nodes".
 std::string Tame(const std::string& line, const char* command) {
   const bool go = strcmp(command, "go") == 0;
-  std::string out, word;
+  std::string out, word, previous;
   bool first = true;
   for (size_t i = 0; i <= line.size(); ++i) {
     if (i < line.size() && line[i] != ' ') {
@@ -56,13 +67,16 @@ std::string Tame(const std::string& line, const char* command) {
     if (word.empty()) continue;
     if (!first) {
       if (go && word == "infinite") word = "nodes";
-      word = CapNumber(word, go ? 30 : 3);
+      word = CapNumber(word, go ? 30 : 3, go && TakesValue(previous));
     }
     if (!out.empty()) out += ' ';
     out += word;
+    previous = word;
     word.clear();
     first = false;
   }
+  // A limit word at the end of the line would take no value.
+  if (go && TakesValue(previous)) out += " 20";
   return out;
 }
 
