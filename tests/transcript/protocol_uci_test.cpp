@@ -218,6 +218,10 @@ TEST(Uci, StrengthOptionsLimitTheNodeRate) {
   ASSERT_TRUE(StartUci(s)) << s.Failure();
   for (const Step& step : steps) {
     s.Send(step.option);
+    // A fresh table: with the previous search's entries the first depths
+    // would take no measurable time, and the next one might not end within
+    // the move time, leaving no report to read the rate from.
+    s.Send("setoption name Hash value 1");
     s.Send("position startpos");
     std::string text = Search(s, "go movetime 400");
     ASSERT_TRUE(s.Ok()) << s.Failure();
