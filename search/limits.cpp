@@ -109,7 +109,10 @@ void ThrottleReport() {
 TimeBudget TimeBudgetFor(int t, int increment) {
   const long long share = t / 20;
   const long long withIncrement = share + increment;
-  const long long budget = (long long)t - 999 > withIncrement ? withIncrement : share;
+  long long budget = (long long)t - 999 > withIncrement ? withIncrement : share;
+  // An almost empty clock (under 20 ms, or none) would give a budget of 0,
+  // which means no limit at all; the engine then plays after depth 1 instead.
+  if (budget < 1) budget = 1;
   TimeBudget result;
   result.hardLimit = ClampToInt(budget);
   result.softLimit = result.hardLimit / 2;

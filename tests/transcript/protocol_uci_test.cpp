@@ -288,3 +288,18 @@ TEST(Uci, GoInfiniteRunsUntilStopAndAnswersOnce) {
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }
+
+// An almost empty clock still gives a move after the first depth instead of a
+// search without limit.
+TEST(Uci, AlmostEmptyClockStillMoves) {
+  for (const char* go : {"go wtime 10", "go wtime 0 btime 0", "go wtime -50"}) {
+    EngineSession s;
+    ASSERT_TRUE(StartUci(s)) << s.Failure();
+    s.Send("position startpos");
+    std::string text = Search(s, go, 20000);
+    ASSERT_TRUE(s.Ok()) << go << ": " << s.Failure();
+    EXPECT_NE(text.find("info multipv 1 depth 1 "), std::string::npos) << go << ": " << text;
+    s.Send("quit");
+    EXPECT_EQ(s.WaitExit(), 0);
+  }
+}

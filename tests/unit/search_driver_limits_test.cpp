@@ -19,11 +19,12 @@ TEST(SearchDriverLimits, TimeBudgetFromClock) {
       {60000, 2000, 5000, 2500},
       {1500, 2000, 75, 37},  // too little clock to add the increment
       {100000, 1000, 6000, 3000},
-      {19, 0, 0, 0},  // under 20 ms: no time limit at all
-      {-4000, 0, -200, -100},
+      {19, 0, 1, 0},  // under 20 ms: 1 ms, so depth 1 is played at once
+      {0, 0, 1, 0},
+      {-4000, 0, 1, 0},
       // Extremes saturate instead of overflowing.
       {INT_MAX, INT_MAX, INT_MAX / 20, INT_MAX / 40},
-      {INT_MIN, INT_MIN, INT_MIN, INT_MIN / 2},
+      {INT_MIN, INT_MIN, 1, 0},
   };
   for (const BudgetCase& c : cases) {
     const TimeBudget b = TimeBudgetFor(c.t, c.increment);
