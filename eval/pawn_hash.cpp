@@ -3,23 +3,27 @@
 
 #include "eval/eval_tables.h"
 
+std::array<PawnEntry, PAWN_HASH_SIZE> PawnHash;
+
 namespace {
 
-constexpr std::array<PawnEntry, PAWN_HASH_SIZE> InitialPawnHash() {
-  PawnEntry empty{};
-  for (int slot = 0; slot < 10; ++slot) {
-    empty.rearRow[slot][WHITE] = 0;
-    empty.rearRow[slot][BLACK] = 7;
+// Puts the pawnless entry (key 0, no White pawn on any file, no Black pawn on
+// any file) into every slot when the program is loaded, before any code
+// evaluates. Filling at load time keeps the 850 KB table out of the program
+// file.
+struct PawnHashStart {
+  PawnHashStart() {
+    PawnEntry empty{};
+    for (int slot = 0; slot < 10; ++slot) {
+      empty.rearRow[slot][WHITE] = 0;
+      empty.rearRow[slot][BLACK] = 7;
+    }
+    PawnHash.fill(empty);
   }
-  std::array<PawnEntry, PAWN_HASH_SIZE> table{};
-  for (int i = 0; i < PAWN_HASH_SIZE; ++i) table[i] = empty;
-  return table;
-}
+};
+const PawnHashStart s_pawnHashStart;
 
 }  // namespace
-
-// Constant-initialised: the pawnless entries are in place before any code runs.
-std::array<PawnEntry, PAWN_HASH_SIZE> PawnHash = InitialPawnHash();
 
 void FillPawnEntry(PawnEntry& entry, const Position& pos) {
   entry.key = pos.m_pawnKey;
