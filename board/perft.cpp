@@ -37,12 +37,13 @@ U64 Perft(int depth) {
 
 void CmdPerft(const char* line) {
   char word[LINE_BUFFER];
-  int depth = GetWord(line, 1, word, sizeof(word)) ? int(ParseInt(word)) : 1;
-  if (depth < 1) depth = 1;
-  if (depth > MAX_PERFT_DEPTH) {
-    Out("perft: depth %d is too deep, at most %d\n", depth, MAX_PERFT_DEPTH);
+  long long requested = GetWord(line, 1, word, sizeof(word)) ? ParseInt(word) : 1;
+  if (requested < 1) requested = 1;
+  if (requested > MAX_PERFT_DEPTH) {
+    Out("perft: depth %lld is too deep, at most %d\n", requested, MAX_PERFT_DEPTH);
     return;
   }
+  const int depth = int(requested);
 
   Position& pos = g_search.m_pos;
   pos = g_position;
