@@ -179,6 +179,18 @@ struct RawEngine {
   }
 };
 
+// Starts the engine in dir, sets it searching deep and closes the pipe it
+// writes to once the search has begun.
+bool StartSearchThenCloseOutput(RawEngine& e, const std::string& dir, bool ignorePipeSignal) {
+  if (!e.Start(dir, ignorePipeSignal) || !e.ReadUntil(PROMPT, END_TIMEOUT_MS)) return false;
+  e.Send("sd 30");
+  e.Send("go");
+  if (!e.ReadUntil("KQkq -\n\n", END_TIMEOUT_MS)) return false;
+  close(e.out);
+  e.out = -1;
+  return true;
+}
+
 }  // namespace
 
 TEST(FaultClosedOutput, SearchPrintingToAClosedPipeEnds) {
@@ -186,13 +198,7 @@ TEST(FaultClosedOutput, SearchPrintingToAClosedPipeEnds) {
   // comes with the next thinking line.
   EngineSession files(SessionFiles(), EngineSession::DONT_START);
   RawEngine e;
-  ASSERT_TRUE(e.Start(files.Dir(), false));
-  ASSERT_TRUE(e.ReadUntil(PROMPT, END_TIMEOUT_MS));
-  e.Send("sd 30");
-  e.Send("go");
-  ASSERT_TRUE(e.ReadUntil("KQkq -\n\n", END_TIMEOUT_MS));
-  close(e.out);
-  e.out = -1;
+  ASSERT_TRUE(StartSearchThenCloseOutput(e, files.Dir(), false));
   const int status = e.WaitExit(END_TIMEOUT_MS);
   EXPECT_NE(status, -1) << "still running " << END_TIMEOUT_MS << " ms after its output was closed";
 }
@@ -202,13 +208,7 @@ TEST(FaultClosedOutput, InterfaceGoneWithPipeSignalIgnoredEnds) {
   // closes both pipes, and the end of input ends the engine.
   EngineSession files(SessionFiles(), EngineSession::DONT_START);
   RawEngine e;
-  ASSERT_TRUE(e.Start(files.Dir(), true));
-  ASSERT_TRUE(e.ReadUntil(PROMPT, END_TIMEOUT_MS));
-  e.Send("sd 30");
-  e.Send("go");
-  ASSERT_TRUE(e.ReadUntil("KQkq -\n\n", END_TIMEOUT_MS));
-  close(e.out);
-  e.out = -1;
+  ASSERT_TRUE(StartSearchThenCloseOutput(e, files.Dir(), true));
   usleep(200000);
   close(e.in);
   e.in = -1;
