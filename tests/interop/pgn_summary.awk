@@ -8,6 +8,10 @@
 #   move, time forfeit, crash or false claim on velta's side),
 #   opponent_forfeits, unfinished (result "*" or no result).
 # The exit status is 1 when velta forfeited a game or a game is unfinished.
+#
+# Optional: -v stalled=" N M " lists games (numbered from 1) that ended on
+# time just after the whole machine stood still; a time forfeit in one of
+# them is counted as stall_forfeits, not as velta's or the opponent's.
 
 function finish_game(   text, comment, result, veltaWhite, who, forfeit, outcome) {
   if (!inGame) return
@@ -31,6 +35,7 @@ function finish_game(   text, comment, result, veltaWhite, who, forfeit, outcome
   else outcome = "unfinished"
 
   if (outcome == "unfinished") { unfinished++; label = "UNFINISHED" }
+  else if (lower ~ /on time/ && index(stalled, " " games " ")) { stallForfeits++; label = "time forfeit at a machine stall (" outcome ")" }
   else if (forfeit && outcome == "win") { opponentForfeits++; wins++; label = "win (opponent forfeit)" }
   else if (forfeit) { veltaForfeits++; label = "FORFEIT BY VELTA (" outcome ")" }
   else if (outcome == "win") { wins++; label = "win" }
@@ -48,7 +53,9 @@ BEGIN { if (opponent == "") opponent = "Fairy-Max" }
 { if (inGame) moves = moves " " $0 }
 END {
   finish_game()
-  printf "SUMMARY games=%d wins=%d draws=%d losses=%d velta_forfeits=%d opponent_forfeits=%d unfinished=%d\n", \
+  printf "SUMMARY games=%d wins=%d draws=%d losses=%d velta_forfeits=%d opponent_forfeits=%d unfinished=%d", \
     games, wins, draws, losses, veltaForfeits, opponentForfeits, unfinished
+  if (stalled != "") printf " stall_forfeits=%d", stallForfeits + 0
+  printf "\n"
   exit (veltaForfeits > 0 || unfinished > 0) ? 1 : 0
 }

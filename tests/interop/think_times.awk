@@ -13,6 +13,22 @@
 # pipes and xboard's own delays. Prints one MAXOVERRUN line: the largest
 # thinking time minus limit, with its move, and the number of moves that took
 # more than 50 ms beyond their limit.
+#
+# Optional: -v start=EPOCH (seconds when xboard's time stamps were 0) and
+# -v stalls="FROM:TO ..." (epoch seconds of moments the whole machine stood
+# still, seen by a watcher outside the match). A move whose thinking time
+# overlaps a stall is counted as moves_at_stall instead of being measured.
+
+function at_stall(fromMs, toMs,   n, i, span, a, b) {
+  if (start == "" || stalls == "") return 0
+  n = split(stalls, span, " ")
+  for (i = 1; i <= n; i++) {
+    split(span[i], a, ":")
+    b = a[2] + 1
+    if (start + fromMs / 1000 <= b && start + toMs / 1000 >= a[1] - 1) return 1
+  }
+  return 0
+}
 
 /^[0-9]+ >first : / {
   lastSend = $1
@@ -27,6 +43,7 @@
 }
 /^[0-9]+ <first : move / {
   if (lastSend == "") next
+  if (at_stall(lastSend, $1)) { stalled++; lastSend = ""; next }
   think = $1 - lastSend
   hard = int(clock / 20)
   for (i = 0; i < fails; i++) if (clock > 10 * hard) hard += int(hard / 2)
@@ -37,6 +54,8 @@
   lastSend = ""
 }
 END {
-  printf "MAXOVERRUN moves=%d max_overrun_ms=%d (thought %d ms, limit %d ms, clock %d ms, move %s) over_50ms=%d\n", \
+  printf "MAXOVERRUN moves=%d max_overrun_ms=%d (thought %d ms, limit %d ms, clock %d ms, move %s) over_50ms=%d", \
     moves, maxOver, maxThink, maxHard, maxClock, maxMove, late + 0
+  if (start != "") printf " moves_at_stall=%d", stalled + 0
+  printf "\n"
 }
