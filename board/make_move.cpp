@@ -146,6 +146,7 @@ bool Position::MakeMove(Move mv) {
     UndoMove();
     return false;
   }
+  assert(PositionOk());
   return true;
 }
 
@@ -202,6 +203,7 @@ void Position::UndoMove() {
     MovePieceBack(To(mv), From(mv), PIECE(p));
   else
     UndoSpecialMove(mv);
+  assert(PositionOk());
 }
 
 void Position::MakeNull() {
@@ -217,6 +219,7 @@ void Position::MakeNull() {
   m_side = COLOR(m_side ^ 1);
   m_hashKey ^= g_sideKey;
   m_ply += 1;
+  assert(PositionOk());
 }
 
 void Position::UndoNull() {
@@ -228,6 +231,7 @@ void Position::UndoNull() {
   m_side = COLOR(m_side ^ 1);
   m_hashKey ^= g_sideKey;
   m_ply -= 1;
+  assert(PositionOk());
 }
 
 bool Position::PlayGameMove(Move mv) {

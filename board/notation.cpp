@@ -1,8 +1,7 @@
-// Move text (coordinate and standard algebraic) and the board display.
+// Move text: coordinate and standard algebraic.
 #include <cstring>
 
 #include "board/position.h"
-#include "shell/console.h"
 
 char* SquareName(FLD f, char* buffer) {
   if (f >= NOFLD) {
@@ -120,22 +119,4 @@ Move ParseMove(const char* text, Position& pos) {
     if (StartsWith(text, buffer)) return mv;
   }
   return 0;
-}
-
-void PrintBoard(Position& pos) {
-  Out("\n");
-  for (int f = 0; f < 64; ++f) {
-    PIECE p = pos.m_board[f];
-    if (p != NOPIECE && ColorOf(p) == WHITE) Highlight(true);
-    Out(" %c", p == NOPIECE ? '-' : PIECE_LETTERS[p - 2]);
-    Highlight(false);
-    if (f % 8 == 7) Out("\n");
-  }
-  if (pos.m_undoCount > 0) {
-    char buffer[16];
-    Out("\n ");
-    for (int i = 0; i < pos.m_undoCount; ++i) Out("%s ", MoveToCoord(pos.m_undoStack[i].move, buffer));
-    Out("\n ");
-  }
-  Out("\n");
 }

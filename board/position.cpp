@@ -3,11 +3,11 @@
 
 #include <cstring>
 
+#include "board/numbers.h"
 #include "board/random.h"
 
 const char PIECE_LETTERS[] = "PpNnBbRrQqKk";
 const char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 
 U64 g_pieceKeys[64][14];
 uint32_t g_pawnKeys[64][14];
@@ -36,13 +36,12 @@ PIECE PieceFromLetter(char c) {
   return (c && at) ? PIECE(at - PIECE_LETTERS + 2) : PIECE(NOPIECE);
 }
 
-// Leading decimal integer of a field (optional sign); 0 without digits.
-int LeadingInt(const char* text) {
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = (*text++ == '-');
-  long long n = 0;
-  while (*text >= '0' && *text <= '9' && n < 100000000) n = n * 10 + (*text++ - '0');
-  return int(negative ? -n : n);
+// FEN counters are kept small enough that the ply computed from the move
+// number cannot overflow.
+const long long FEN_COUNTER_LIMIT = 999999999;
+
+int FenCounter(const char* field) {
+  return int(Clamp(ParseInt(field), -FEN_COUNTER_LIMIT, FEN_COUNTER_LIMIT));
 }
 
 // A castling right is kept only while its king and rook stand on their
@@ -129,11 +128,11 @@ bool Position::ReadFEN(const char* text) {
         m_epSquare = PlausibleEpSquare(*this, FLD((f[0] - 'a') + 8 * ('8' - f[1])));
     }
     if (const char* f = fields[4]) {
-      int fifty = LeadingInt(f);
+      int fifty = FenCounter(f);
       m_fifty = fifty < 0 ? 0 : fifty;
     }
     if (const char* f = fields[5]) {
-      int ply = 2 * LeadingInt(f) - (m_side == WHITE ? 2 : 1);
+      int ply = 2 * FenCounter(f) - (m_side == WHITE ? 2 : 1);
       m_ply = ply < 0 ? 0 : ply;
     }
   }

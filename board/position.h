@@ -120,10 +120,8 @@ struct Position {
   void AddQuietChecks(MoveList& list) const;
   void GenerateEvasions(MoveList& list) const;
 
-  // --- Evaluation (eval/) ----------------------------------------------------
-  int Evaluate(int alpha, int beta) const;
-
-  // Consistency of all incremental views with the board (debug checks).
+  // Consistency of all incremental views with the board: asserted after
+  // every make and take-back in builds with assertions on.
   bool PositionOk() const;
 
   // --- Internal helpers of MakeMove and UndoMove -----------------------------
@@ -169,12 +167,8 @@ struct Position {
 
 void InitHashKeys();
 
-// --- Move notation and board display (notation.cpp) -------------------------
+// --- Move notation (notation.cpp) --------------------------------------------
 char* SquareName(FLD f, char* buffer);
 char* MoveToCoord(Move mv, char* buffer);
 char* MoveToSAN(Move mv, Position& pos, char* buffer);
 Move ParseMove(const char* text, Position& pos);
-void PrintBoard(Position& pos);
-
-// --- Perft (perft.cpp), on the search engine's working position -------------
-U64 Perft(int depth);

@@ -66,8 +66,8 @@ extern const char PIECE_LETTERS[];
 // 0 is the null move, and means "no move" wherever a move is returned.
 typedef uint32_t Move;
 
-inline Move MakeMoveValue(int from, int to, int piece, int captured = NOPIECE,
-                          int promotion = NOPIECE) {
+constexpr Move MakeMoveValue(int from, int to, int piece, int captured = NOPIECE,
+                             int promotion = NOPIECE) {
   return Move(from | (to << 6) | (piece << 12) | (captured << 16) | (promotion << 20));
 }
 inline FLD From(Move m) { return FLD(m & 63); }
@@ -80,10 +80,11 @@ inline bool IsCapture(Move m) { return Captured(m) != NOPIECE; }
 inline bool IsIrreversible(Move m) { return IsCapture(m) || KindOf(Piece(m)) == PAWN; }
 
 // The only four castling moves (king move of two files).
-const Move CASTLE_WHITE_SHORT = 53180;  // e1g1
-const Move CASTLE_WHITE_LONG = 52924;   // e1c1
-const Move CASTLE_BLACK_SHORT = 53636;  // e8g8
-const Move CASTLE_BLACK_LONG = 53380;   // e8c8
+constexpr Move CASTLE_WHITE_SHORT = MakeMoveValue(E1, G1, WKING);
+constexpr Move CASTLE_WHITE_LONG = MakeMoveValue(E1, C1, WKING);
+constexpr Move CASTLE_BLACK_SHORT = MakeMoveValue(E8, G8, BKING);
+constexpr Move CASTLE_BLACK_LONG = MakeMoveValue(E8, C8, BKING);
+static_assert(CASTLE_WHITE_SHORT == 53180 && CASTLE_BLACK_LONG == 53380, "castling move values");
 
 const int MAX_MOVES = 256;
 
@@ -103,7 +104,11 @@ struct MoveList {
   }
 };
 
-// Score constants shared by evaluation and search.
+// Score constants shared by evaluation and search. A side mated at ply p
+// scores p - CHECKMATE, the mating side CHECKMATE - p.
 const int CHECKMATE = 32768;
 const int INFINITY_SCORE = 50000;
 const int MAX_PLY = 64;
+// Scores at or beyond +-MATE_SCORE are mates: the table stores them relative
+// to the node, and the output shows them as moves to mate.
+const int MATE_SCORE = CHECKMATE - 49;

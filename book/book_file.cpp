@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "book/book.h"
-#include "shell/console.h"
 
 namespace {
 
@@ -21,10 +20,7 @@ void AddCount(U64 key, int32_t count) {
 
 bool BookLoad(const char* fileName) {
   FILE* file = fopen(fileName, "rb");
-  if (!file) {
-    Out("can't open %s\n", fileName);
-    return false;
-  }
+  if (!file) return false;
   unsigned char record[RECORD_SIZE];
   // A trailing incomplete record (a file size that is not a multiple of 12)
   // is ignored.
@@ -36,14 +32,12 @@ bool BookLoad(const char* fileName) {
     AddCount(key, int32_t(count));
   }
   fclose(file);
-  Out("%s: %d nodes\n", fileName, int(g_book.size()));
   return true;
 }
 
 bool BookSave(const char* fileName) {
   FILE* file = fopen(fileName, "wb");
   if (!file) return false;
-  if (!g_book.empty()) Out("writing %s...\n", fileName);
   unsigned char record[RECORD_SIZE];
   for (const auto& entry : g_book) {
     U64 key = entry.first;

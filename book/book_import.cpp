@@ -6,17 +6,16 @@
 
 #include "book/book.h"
 #include "book/book_tokens.h"
-#include "shell/console.h"
-#include "shell/shell.h"
 
 namespace {
 
-const int DEFAULT_MAX_PLY = 20;
+// Game files are read in lines of at most this many characters; a longer
+// line goes on as the next one.
+const int BOOK_IMPORT_LINE = 4096;
 
 struct ImportState {
-  int maxPly = DEFAULT_MAX_PLY;
-  bool countWhite = true;
-  bool countBlack = true;
+  ImportOptions options;
+  void (*onGame)(int games);
   int games = 0;
 };
 
@@ -29,13 +28,13 @@ void ImportToken(char* token, const Position& gameStart, ImportState& state) {
   if (IsGameStart(token)) {
     g_bookPos = gameStart;
     state.games += 1;
-    OutConsoleOnly("Games: %d, nodes: %d\r", state.games, int(g_book.size()));
+    if (state.onGame) state.onGame(state.games);
   }
   // 12.Nf3 gives Nf3; a bare move number such as 2. gives the empty text.
   const char* moveText = token;
   if (const char* stop = std::strchr(token, '.')) moveText = stop + 1;
 
-  if (g_bookPos.m_ply >= state.maxPly) return;
+  if (g_bookPos.m_ply >= state.options.maxPly) return;
   // A game (or text before the first game start) that has filled the move
   // record as far as a game may is not followed further.
   if (g_bookPos.m_undoCount >= GAME_RECORD_LIMIT) return;
@@ -43,43 +42,22 @@ void ImportToken(char* token, const Position& gameStart, ImportState& state) {
   if (!mv) return;
   g_bookPos.MakeMove(mv);
   // The side that made the move is the one not to move now.
-  bool counted = g_bookPos.m_side == BLACK ? state.countWhite : state.countBlack;
+  bool counted = g_bookPos.m_side == BLACK ? state.options.countWhite : state.options.countBlack;
   int& count = g_book[g_bookPos.PositionKey()];  // entered with 0 when absent
   if (counted) count += 1;
 }
 
 }  // namespace
 
-void BookImport(const char* arguments) {
-  char fileName[LINE_BUFFER];
-  if (!GetWord(arguments, 0, fileName, sizeof fileName)) return;
-  FILE* file = fopen(fileName, "r");
-  if (!file) {
-    OutConsoleOnly("can't open %s\n", fileName);
-    return;
-  }
-
+int BookImport(FILE* file, const ImportOptions& options, void (*onGame)(int games)) {
   ImportState state;
-  char word[LINE_BUFFER];
-  if (GetWord(arguments, 1, word, sizeof word)) {
-    long long value = ParseInt(word);
-    state.maxPly = value > 2147483647LL ? 2147483647 : value < -2147483647LL ? -2147483647 : int(value);
-  }
-  Out("maxPly = %d\n", state.maxPly);
-  if (GetWord(arguments, 2, word, sizeof word)) {
-    if (word[0] == 'w') {
-      state.countBlack = false;
-      Out("white's moves only\n");
-    } else if (word[0] == 'b') {
-      state.countWhite = false;
-      Out("black's moves only\n");
-    }
-  }
+  state.options = options;
+  state.onGame = onGame;
 
   static Position gameStart;  // static: a Position is large for the stack
   gameStart.SetStartPosition();
 
-  char line[LINE_BUFFER];
+  char line[BOOK_IMPORT_LINE];
   while (fgets(line, sizeof line, file)) {
     if (std::strlen(line) <= 1 || line[0] == '[') continue;  // empty or tag line
     char* cursor = line;
@@ -87,6 +65,5 @@ void BookImport(const char* arguments) {
   }
 
   g_book.emplace(gameStart.PositionKey(), 1);  // keeps an existing count
-  OutConsoleOnly("Games: %d, nodes: %d\n", state.games, int(g_book.size()));
-  fclose(file);
+  return state.games;
 }

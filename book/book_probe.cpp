@@ -7,12 +7,8 @@
 
 #include "board/random.h"
 #include "book/book.h"
-#include "shell/console.h"
-#include "shell/shell.h"
 
 namespace {
-
-const int LISTING_SIZE = 256;
 
 struct Candidate {
   Move move;
@@ -29,7 +25,7 @@ void WriteListing(const Candidate* candidates, int n, long long sum, char* listi
     char entry[48];
     int share = int((long long)candidates[i].count * 100 / sum);
     int size = snprintf(entry, sizeof entry, "%s%s %d%c", i > 0 ? ", " : "", san, share, '%');
-    if (size < 0 || length + size > LISTING_SIZE - 1) break;
+    if (size < 0 || length + size > BOOK_LISTING_SIZE - 1) break;
     std::memcpy(listing + length, entry, size_t(size) + 1);
     length += size;
   }
@@ -73,10 +69,4 @@ Move BookProbe(const Position& pos, char* listing) {
     if (total > r) return candidates[i].move;
   }
   return candidates[n - 1].move;  // not reached: the totals end at sum
-}
-
-void CmdBk(const char*) {
-  char listing[LISTING_SIZE];
-  BookProbe(g_position, listing);
-  Out(" %s\n\n", listing);
 }

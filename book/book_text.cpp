@@ -1,9 +1,6 @@
-// Start-up loading of the book: book.bin, or else the move lines of book.txt.
-#include <cstdio>
-
+// book.txt: lines of moves from the start position.
 #include "book/book.h"
 #include "book/book_tokens.h"
-#include "shell/console.h"
 
 namespace {
 
@@ -26,20 +23,9 @@ void ReadBookLine(char* line) {
 
 }  // namespace
 
-void BookInit() {
-  BookClear();
-  if (BookLoad("book.bin")) return;
-
-  FILE* file = fopen("book.txt", "r");
-  if (!file) {
-    Out("book.txt not found\n");
-    return;
-  }
-  Out("reading book.txt...\n");
+void BookReadText(FILE* file) {
   // A line longer than 255 characters arrives in pieces; each piece is read
   // as a line of its own, from the initial position.
   char line[256];
   while (fgets(line, sizeof line, file)) ReadBookLine(line);
-  fclose(file);
-  Out("book.txt: %d nodes\n", int(g_book.size()));
 }

@@ -35,30 +35,29 @@ inline int ShelterDefect(int stepsAhead) {
 
 }  // namespace
 
-int Position::Evaluate(int alpha, int beta) const {
+int Evaluate(const Position& pos, PawnCache& cache, int alpha, int beta) {
   // 1-2. Material and bishop pair.
-  int S = m_material[WHITE] - m_material[BLACK];
-  if (m_pieceCount[WBISHOP] == 2 && m_pieceCount[BBISHOP] != 2) S += BishopPair;
-  if (m_pieceCount[BBISHOP] == 2 && m_pieceCount[WBISHOP] != 2) S -= BishopPair;
+  int S = pos.m_material[WHITE] - pos.m_material[BLACK];
+  if (pos.m_pieceCount[WBISHOP] == 2 && pos.m_pieceCount[BBISHOP] != 2) S += BishopPair;
+  if (pos.m_pieceCount[BBISHOP] == 2 && pos.m_pieceCount[WBISHOP] != 2) S -= BishopPair;
 
   // 3. Lazy exit: fail hard at the caller's bound when material alone lies
   // far outside the window.
-  const bool whiteToMove = m_side == WHITE;
+  const bool whiteToMove = pos.m_side == WHITE;
   const int lazy = whiteToMove ? S : -S;
   if (lazy <= alpha - LazyMargin) return alpha;
   if (lazy >= beta + LazyMargin) return beta;
 
   // 4. Pawn structure from the cache.
-  PawnEntry& pawns = PawnHash[m_pawnKey & PAWN_HASH_MASK];
-  if (pawns.key != m_pawnKey) FillPawnEntry(pawns, *this);
+  const PawnEntry& pawns = cache.Probe(pos);
   const int32_t(&rear)[10][2] = pawns.rearRow;
   int P = pawns.pawnScore;
 
-  const U64 occupied = m_colorBB[WHITE] | m_colorBB[BLACK];
-  const int whiteKing = m_kingSquare[WHITE] & 63;
-  const int blackKing = m_kingSquare[BLACK] & 63;
-  const int whiteUnits = m_pieceUnits[WHITE];
-  const int blackUnits = m_pieceUnits[BLACK];
+  const U64 occupied = pos.m_colorBB[WHITE] | pos.m_colorBB[BLACK];
+  const int whiteKing = pos.m_kingSquare[WHITE] & 63;
+  const int blackKing = pos.m_kingSquare[BLACK] & 63;
+  const int whiteUnits = pos.m_pieceUnits[WHITE];
+  const int blackUnits = pos.m_pieceUnits[BLACK];
 
   // 5. White passed pawns. Against a bare king the pawn runs unless the king
   // is inside its square (counted one row back when the king moves first);
@@ -93,44 +92,44 @@ int Position::Evaluate(int alpha, int beta) const {
   // 7. Knights: square table, empty squares attacked, outposts defended by a
   // pawn diagonally behind (the squares a pawn of the other colour on f
   // would attack).
-  for (U64 b = m_pieceBB[WKNIGHT]; b;) {
+  for (U64 b = pos.m_pieceBB[WKNIGHT]; b;) {
     const int f = PopLSB(b);
     P += KnightTable[f] + KnightMobility[CountBits(g_knightAttacks[f] & ~occupied)];
-    if (OutpostSquares[f] && (g_pawnAttacks[f][BLACK] & m_pieceBB[WPAWN])) P += KnightOutpost;
+    if (OutpostSquares[f] && (g_pawnAttacks[f][BLACK] & pos.m_pieceBB[WPAWN])) P += KnightOutpost;
   }
-  for (U64 b = m_pieceBB[BKNIGHT]; b;) {
+  for (U64 b = pos.m_pieceBB[BKNIGHT]; b;) {
     const int f = PopLSB(b);
     P -= KnightTable[FLIP(f)] + KnightMobility[CountBits(g_knightAttacks[f] & ~occupied)];
-    if (OutpostSquares[FLIP(f)] && (g_pawnAttacks[f][WHITE] & m_pieceBB[BPAWN]))
+    if (OutpostSquares[FLIP(f)] && (g_pawnAttacks[f][WHITE] & pos.m_pieceBB[BPAWN]))
       P -= KnightOutpost;
   }
 
   // 8. Bishops: square table, attack set for the full occupancy, and the
   // bishop shut in behind the enemy's b- or g-pawn chain.
-  for (U64 b = m_pieceBB[WBISHOP]; b;) {
+  for (U64 b = pos.m_pieceBB[WBISHOP]; b;) {
     const int f = PopLSB(b);
     P += BishopTable[f] + BishopMobility[CountBits(BishopAttacks(f, occupied))];
-    if ((f == B8 || f == A7) && m_board[B6] == BPAWN && m_board[C7] == BPAWN) P += BishopTrapped;
-    if ((f == G8 || f == H7) && m_board[G6] == BPAWN && m_board[F7] == BPAWN) P += BishopTrapped;
+    if ((f == B8 || f == A7) && pos.m_board[B6] == BPAWN && pos.m_board[C7] == BPAWN) P += BishopTrapped;
+    if ((f == G8 || f == H7) && pos.m_board[G6] == BPAWN && pos.m_board[F7] == BPAWN) P += BishopTrapped;
   }
-  for (U64 b = m_pieceBB[BBISHOP]; b;) {
+  for (U64 b = pos.m_pieceBB[BBISHOP]; b;) {
     const int f = PopLSB(b);
     P -= BishopTable[FLIP(f)] + BishopMobility[CountBits(BishopAttacks(f, occupied))];
-    if ((f == B1 || f == A2) && m_board[B3] == WPAWN && m_board[C2] == WPAWN) P -= BishopTrapped;
-    if ((f == G1 || f == H2) && m_board[G3] == WPAWN && m_board[F2] == WPAWN) P -= BishopTrapped;
+    if ((f == B1 || f == A2) && pos.m_board[B3] == WPAWN && pos.m_board[C2] == WPAWN) P -= BishopTrapped;
+    if ((f == G1 || f == H2) && pos.m_board[G3] == WPAWN && pos.m_board[F2] == WPAWN) P -= BishopTrapped;
   }
 
   // 9. Rooks: mobility seeing through the side's own rooks, the 7th rank,
   // files without own pawns.
-  const U64 whiteRookOcc = occupied & ~m_pieceBB[WROOK];
-  for (U64 b = m_pieceBB[WROOK]; b;) {
+  const U64 whiteRookOcc = occupied & ~pos.m_pieceBB[WROOK];
+  for (U64 b = pos.m_pieceBB[WROOK]; b;) {
     const int f = PopLSB(b);
     P += RookMobility[CountBits(RookAttacks(f, whiteRookOcc))];
     if (Row(f) == 1) P += RookOn7th;
     if (rear[Col(f) + 1][WHITE] == 0) P += RookOpenFile;
   }
-  const U64 blackRookOcc = occupied & ~m_pieceBB[BROOK];
-  for (U64 b = m_pieceBB[BROOK]; b;) {
+  const U64 blackRookOcc = occupied & ~pos.m_pieceBB[BROOK];
+  for (U64 b = pos.m_pieceBB[BROOK]; b;) {
     const int f = PopLSB(b);
     P -= RookMobility[CountBits(RookAttacks(f, blackRookOcc))];
     if (Row(f) == 6) P -= RookOn7th;
@@ -138,8 +137,8 @@ int Position::Evaluate(int alpha, int beta) const {
   }
 
   // 10. Queens: closeness to the enemy king.
-  for (U64 b = m_pieceBB[WQUEEN]; b;) P += QueenTropism[Distance(PopLSB(b), blackKing)];
-  for (U64 b = m_pieceBB[BQUEEN]; b;) P -= QueenTropism[Distance(PopLSB(b), whiteKing)];
+  for (U64 b = pos.m_pieceBB[WQUEEN]; b;) P += QueenTropism[Distance(PopLSB(b), blackKing)];
+  for (U64 b = pos.m_pieceBB[BQUEEN]; b;) P -= QueenTropism[Distance(PopLSB(b), whiteKing)];
 
   // 11. Kings: middle-game and end-game tables blended by the opponent's
   // piece units (out of 32), and the pawn shelter on the king's file and its
@@ -165,8 +164,8 @@ int Position::Evaluate(int alpha, int beta) const {
 
   // 12-13. A side without pawns and with at most one minor piece cannot win.
   int T = P + S;
-  if (m_pieceCount[WPAWN] == 0 && whiteUnits <= 4 && T > 0) T = 0;
-  if (m_pieceCount[BPAWN] == 0 && blackUnits <= 4 && T < 0) T = 0;
+  if (pos.m_pieceCount[WPAWN] == 0 && whiteUnits <= 4 && T > 0) T = 0;
+  if (pos.m_pieceCount[BPAWN] == 0 && blackUnits <= 4 && T < 0) T = 0;
 
   // 14. For the side to move.
   return whiteToMove ? T : -T;

@@ -1,7 +1,13 @@
-// Evaluation tables and the pawn-structure cache. Evaluate itself is a method
-// of Position (board/position.h).
+// Static evaluation and its tables.
 #pragma once
 
 #include "board/position.h"
+#include "eval/pawn_hash.h"
 
+// Builds the derived evaluation tables; once, before the first evaluation.
 void InitEvalTables();
+
+// The static score of pos for the side to move, in centipawns. Material far
+// outside (alpha, beta) returns the nearer bound at once. pawns is the
+// caller's pawn-structure cache.
+int Evaluate(const Position& pos, PawnCache& pawns, int alpha, int beta);

@@ -3,27 +3,14 @@
 
 #include "eval/eval_tables.h"
 
-std::array<PawnEntry, PAWN_HASH_SIZE> PawnHash;
-
-namespace {
-
-// Puts the pawnless entry (key 0, no White pawn on any file, no Black pawn on
-// any file) into every slot when the program is loaded, before any code
-// evaluates. Filling at load time keeps the 850 KB table out of the program
-// file.
-struct PawnHashStart {
-  PawnHashStart() {
-    PawnEntry empty{};
-    for (int slot = 0; slot < 10; ++slot) {
-      empty.rearRow[slot][WHITE] = 0;
-      empty.rearRow[slot][BLACK] = 7;
-    }
-    PawnHash.fill(empty);
+PawnCache::PawnCache() {
+  PawnEntry empty{};
+  for (int slot = 0; slot < 10; ++slot) {
+    empty.rearRow[slot][WHITE] = 0;
+    empty.rearRow[slot][BLACK] = 7;
   }
-};
-const PawnHashStart s_pawnHashStart;
-
-}  // namespace
+  for (PawnEntry& entry : m_entries) entry = empty;
+}
 
 void FillPawnEntry(PawnEntry& entry, const Position& pos) {
   entry.key = pos.m_pawnKey;

@@ -1,10 +1,9 @@
 // The pawn-structure cache: per pawn structure, the rearmost pawn of each
 // file, the structure's score and its passed pawns. Entries depend only on the
-// pawn placement, which the position's pawn key identifies, so the cache is
-// never cleared.
+// pawn placement, which the position's pawn key identifies, so a cache is
+// never cleared. Each search worker owns one: evaluation writes to it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "board/position.h"
@@ -23,9 +22,23 @@ struct PawnEntry {
 const int PAWN_HASH_SIZE = 0x2000;
 const uint32_t PAWN_HASH_MASK = PAWN_HASH_SIZE - 1;
 
-// Every slot starts out holding the pawnless structure (key 0), so a position
-// without pawns finds a valid entry even on the very first evaluation.
-extern std::array<PawnEntry, PAWN_HASH_SIZE> PawnHash;
+struct PawnCache {
+  PawnEntry m_entries[PAWN_HASH_SIZE];
+
+  // Every slot starts out holding the pawnless structure (key 0), so a
+  // position without pawns finds a valid entry even on its first evaluation.
+  PawnCache();
+
+  // The entry of pos's pawn structure, filled first when the slot holds
+  // another one.
+  const PawnEntry& Probe(const Position& pos);
+};
 
 // Rebuilds entry for the pawns of pos, keyed by its m_pawnKey.
 void FillPawnEntry(PawnEntry& entry, const Position& pos);
+
+inline const PawnEntry& PawnCache::Probe(const Position& pos) {
+  PawnEntry& entry = m_entries[pos.m_pawnKey & PAWN_HASH_MASK];
+  if (entry.key != pos.m_pawnKey) FillPawnEntry(entry, pos);
+  return entry;
+}

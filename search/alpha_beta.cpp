@@ -27,17 +27,17 @@ const int FIFTY_MOVE_PLIES = 100;
 
 }  // namespace
 
-int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
-  SearchEngine& se = g_search;
-  Position& pos = se.m_pos;
+int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isNull) {
+  Position& pos = w.m_pos;
+  SharedSearch& shared = *w.m_shared;
 
   // 1. Enter the node
-  se.m_PV[ply].Clear();
-  se.m_nodes += 1;
+  w.m_PV[ply].Clear();
+  w.m_nodes += 1;
   const bool inCheck = pos.KingInCheck();
 
   // 2. Limits and input
-  NodeLimits();
+  NodeLimits(w);
 
   // 3. Ply limit
   if (ply > MAX_PLY - 1) return 0;
@@ -48,15 +48,17 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   // 5. Repetition (not through a null move)
   if (!isNull && pos.RepetitionCount() > 1) return 0;
 
-  // 6. Transposition table
-  bool found;
-  const HashEntry* entry = ProbeHash(found);
+  // 6. Transposition table. The move is only used to order the generated
+  // moves, so a slot written meanwhile by another worker cannot bring an
+  // illegal move into play.
+  HashHit entry;
+  const bool found = ProbeHash(shared.m_table, pos.PositionKey(), entry);
   Move hashMove = 0;
   if (found) {
-    hashMove = entry->move;
-    if (entry->depth >= depth) {
-      const int score = ScoreFromHash(entry->score, ply);
-      const int type = entry->flags & 0xF0;
+    hashMove = entry.move;
+    if (entry.depth >= depth) {
+      const int score = ScoreFromHash(entry.score, ply);
+      const int type = entry.flags & 0xF0;
       if (type == HASH_EXACT) return score;
       if (type == HASH_ALPHA && score <= alpha) return alpha;
       if (type == HASH_BETA && score >= beta) return beta;
@@ -68,15 +70,15 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
 
   // 8. Horizon: quiescence unless in check (the quiescence node counts itself)
   if (depth <= 0 && !inCheck) {
-    se.m_nodes -= 1;
-    return Quiescence(alpha, beta, ply, 0);
+    w.m_nodes -= 1;
+    return Quiescence(w, alpha, beta, ply, 0);
   }
 
   // 9. Razoring and static cut
   if (depth >= 1 && depth <= RAZOR_MAX_DEPTH && !inCheck && !isPV) {
     const int margin = RAZOR_MARGIN[depth];
-    const int e = pos.Evaluate(alpha - margin, beta + margin);
-    if (e <= alpha - margin) return Quiescence(alpha, beta, ply, 0);
+    const int e = Evaluate(pos, w.m_pawnCache, alpha - margin, beta + margin);
+    if (e <= alpha - margin) return Quiescence(w, alpha, beta, ply, 0);
     if (e >= beta + margin) return beta;
   }
 
@@ -84,18 +86,18 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   if (!inCheck && !isPV && !isNull && pos.m_pieceUnits[pos.m_side] > NULL_MOVE_MIN_UNITS &&
       depth >= NULL_MOVE_MIN_DEPTH) {
     pos.MakeNull();
-    const int s = -AlphaBeta(-beta, -beta + 1, depth - NULL_MOVE_DEPTH, ply + 1, true);
+    const int s = -AlphaBeta(w, -beta, -beta + 1, depth - NULL_MOVE_DEPTH, ply + 1, true);
     pos.UndoNull();
     if (s >= beta) return beta;
   }
 
   // 11. Generate and order
-  MoveList& list = se.m_lists[ply];
+  MoveList& list = w.m_lists[ply];
   if (inCheck)
     pos.GenerateEvasions(list);
   else
     pos.GenerateAll(list);
-  ScoreMoves(list, hashMove, ply);
+  ScoreMoves(w, list, hashMove, ply);
 
   // 12. Move loop
   int best = alpha;
@@ -106,11 +108,11 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     // 12.1-12.3 Select, make, count
     const Move m = SelectMove(list, i);
     if (!pos.MakeMove(m)) continue;
-    PrefetchHash();
+    PrefetchHash(shared.m_table, pos.PositionKey());
     legal += 1;
     const PIECE piece = Piece(m);
     const FLD to = To(m);
-    AddToCounter(se.m_histTry[piece][to], depth);
+    AddToCounter(w.m_histTry[piece][to], depth);
 
     // 12.4 Check and seventh-rank extensions
     const int newDepth = (pos.KingInCheck() || IsSeventhRankPush(m)) ? depth : depth - 1;
@@ -119,41 +121,41 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
     if (!isPV && !inCheck && !IsCaptureOrPromotion(m) && legal > LMR_MIN_LEGAL && depth > LMR_MIN_DEPTH) {
       // 12.5 Late-move reduction
       const bool reduce =
-          LMR_HISTORY_RATIO * double(se.m_histTry[piece][to]) >= double(se.m_histSuccess[piece][to]);
-      s = -AlphaBeta(-best - 1, -best, reduce ? newDepth - 1 : newDepth, ply + 1, false);
-      if (reduce && s > best) s = -AlphaBeta(-best - 1, -best, newDepth, ply + 1, false);
-      if (s > best && s < beta) s = -AlphaBeta(-beta, -best, newDepth, ply + 1, false);
+          LMR_HISTORY_RATIO * double(w.m_histTry[piece][to]) >= double(w.m_histSuccess[piece][to]);
+      s = -AlphaBeta(w, -best - 1, -best, reduce ? newDepth - 1 : newDepth, ply + 1, false);
+      if (reduce && s > best) s = -AlphaBeta(w, -best - 1, -best, newDepth, ply + 1, false);
+      if (s > best && s < beta) s = -AlphaBeta(w, -beta, -best, newDepth, ply + 1, false);
     } else if (legal == 1) {
       // 12.6 Principal variation search
-      s = -AlphaBeta(-beta, -best, newDepth, ply + 1, false);
+      s = -AlphaBeta(w, -beta, -best, newDepth, ply + 1, false);
     } else {
-      s = -AlphaBeta(-best - 1, -best, newDepth, ply + 1, false);
-      if (s > best && s < beta) s = -AlphaBeta(-beta, -best, newDepth, ply + 1, false);
+      s = -AlphaBeta(w, -best - 1, -best, newDepth, ply + 1, false);
+      if (s > best && s < beta) s = -AlphaBeta(w, -beta, -best, newDepth, ply + 1, false);
     }
 
     // 12.7-12.8 Undo; a stopped search stores nothing
     pos.UndoMove();
-    if (se.m_stop) return best;
+    if (shared.Stopped()) return best;
 
     // 12.9 New best move
     if (s > best) {
       bestMove = m;
-      if (!IsCapture(m)) AddToCounter(se.m_histSuccess[piece][to], depth);
+      if (!IsCapture(m)) AddToCounter(w.m_histSuccess[piece][to], depth);
       if (s >= beta) {
         if (!IsCapture(m)) {
           if (s >= MATE_KILLER_SCORE)
-            se.m_mateKillers[ply] = m;
+            w.m_mateKillers[ply] = m;
           else
-            se.m_killers[ply] = m;
+            w.m_killers[ply] = m;
         }
         if (pos.m_fifty >= FIFTY_MOVE_PLIES) {
-          RecordHash(bestMove, depth, 0, HASH_BETA, ply);
+          RecordHash(shared.m_table, pos.PositionKey(), bestMove, depth, 0, HASH_BETA, ply);
           return 0;
         }
-        RecordHash(bestMove, depth, s, HASH_BETA, ply);
+        RecordHash(shared.m_table, pos.PositionKey(), bestMove, depth, s, HASH_BETA, ply);
         return s;
       }
-      se.m_PV[ply].Set(m, se.m_PV[ply + 1]);
+      w.m_PV[ply].Set(m, w.m_PV[ply + 1]);
       best = s;
       type = HASH_EXACT;
     }
@@ -162,10 +164,10 @@ int AlphaBeta(int alpha, int beta, int depth, int ply, bool isNull) {
   // 13. Checkmate, stalemate, fifty-move rule, store
   if (legal == 0) {
     const int score = inCheck ? ply - CHECKMATE : 0;
-    RecordHash(0, depth, score, HASH_ALPHA, ply);
+    RecordHash(shared.m_table, pos.PositionKey(), 0, depth, score, HASH_ALPHA, ply);
     return score;
   }
   const int score = pos.m_fifty < FIFTY_MOVE_PLIES ? best : 0;
-  RecordHash(bestMove, depth, score, type, ply);
+  RecordHash(shared.m_table, pos.PositionKey(), bestMove, depth, score, type, ply);
   return score;
 }

@@ -1,13 +1,9 @@
-// Transposition table: one array of entries addressed by the position key
-// modulo the number of entries, one entry per slot, no buckets.
-#include <cinttypes>
+// Transposition table: sizing, probing and the replacement rule.
+#include "search/hash_table.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-#include "search/search_engine.h"
-#include "shell/console.h"
-#include "shell/shell.h"
 
 static_assert(sizeof(HashEntry) == 24, "a hash entry must take 24 bytes on every build");
 
@@ -17,14 +13,6 @@ namespace {
 const double ENTRIES_PER_MB = 43690.666666666664;
 const double BYTES_PER_ENTRY = 24.0;
 const double BYTES_PER_MB = 1048576.0;
-
-// Scores this close to a mate are stored relative to the node, so that a mate
-// found through a transposition keeps its distance from the root.
-const int MATE_STORE_BOUND = 32719;
-
-// Stand-in slot while no table has been allocated: probes find nothing in it
-// and stores skip it.
-HashEntry s_noTable;
 
 HashEntry* AllocateTable(U64 entries) {
   if (entries == 0 || entries > SIZE_MAX / sizeof(HashEntry)) return nullptr;
@@ -41,79 +29,22 @@ U64 EntriesFor(double megabytes) {
   return U64(n);
 }
 
-}  // namespace
+// Slots are shared between workers without a lock: every word is loaded and
+// stored whole. On x86-64 these are plain moves.
+inline U64 LoadWord(const U64& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+inline void StoreWord(U64& word, U64 value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
 
-void SetHashSize(double megabytes) {
-  SearchEngine& se = g_search;
-  const U64 previous = se.m_hashSize;
-  std::free(se.m_hash);
-  se.m_hash = nullptr;
-
-  U64 size = EntriesFor(megabytes);
-  HashEntry* table = AllocateTable(size);
-  // When the request cannot be met, keep a working table: the previous size
-  // if there was one, else a single entry.
-  if (!table && previous > 0 && previous != size) {
-    size = previous;
-    table = AllocateTable(size);
-  }
-  if (!table) {
-    size = 1;
-    table = AllocateTable(size);
-  }
-  se.m_hash = table;
-  se.m_hashSize = table ? size : 0;
-
-  if (g_protocol != UCI) {
-    Out("main hash: %8" PRIu64 " nodes = ", se.m_hashSize);
-    Out("%lf MB\n", double(se.m_hashSize) * BYTES_PER_ENTRY / BYTES_PER_MB);
-  }
-}
-
-void ClearHash() {
-  if (g_search.m_hash)
-    std::memset(static_cast<void*>(g_search.m_hash), 0, size_t(g_search.m_hashSize) * sizeof(HashEntry));
-}
-
-void NewSearchAge() { g_search.m_hashAge = (g_search.m_hashAge + 1) & 15; }
-
-int ScoreToHash(int score, int ply) {
-  if (score >= MATE_STORE_BOUND && score <= CHECKMATE) return score + ply;
-  if (score <= -MATE_STORE_BOUND && score >= -CHECKMATE) return score - ply;
-  return score;
-}
-
-int ScoreFromHash(int score, int ply) {
-  if (score >= MATE_STORE_BOUND && score <= CHECKMATE) return score - ply;
-  if (score <= -MATE_STORE_BOUND && score >= -CHECKMATE) return score + ply;
-  return score;
-}
-
-void PrefetchHash() {
-  SearchEngine& se = g_search;
-  if (se.m_hash) __builtin_prefetch(se.m_hash + se.m_pos.PositionKey() % se.m_hashSize);
-}
-
-HashEntry* ProbeHash(bool& found) {
-  SearchEngine& se = g_search;
-  if (!se.m_hash) {
-    found = false;
-    return &s_noTable;
-  }
-  const U64 key = se.m_pos.PositionKey();
-  HashEntry* e = se.m_hash + key % se.m_hashSize;
-  found = e->key == key;
-  return e;
+inline HashEntry& SlotOf(const TranspositionTable& table, U64 key) {
+  return table.m_entries[key % table.m_size];
 }
 
 // Whether an entry of the current search age gives way to a new one.
 // Exact entries give way only to deeper exact ones, lower bounds to exact
 // entries and deeper lower bounds, upper bounds to anything but a shallower
 // upper bound.
-static bool Replaces(const HashEntry& old, int type, int depth) {
-  const int oldType = old.flags & 0xF0;
-  const bool deeper = int8_t(depth) >= old.depth;
-  switch (oldType) {
+bool Replaces(int oldFlags, int oldDepth, int type, int depth) {
+  const bool deeper = int8_t(depth) >= oldDepth;
+  switch (oldFlags & 0xF0) {
     case HASH_ALPHA:
       return type == HASH_ALPHA ? deeper : true;
     case HASH_BETA:
@@ -126,15 +57,83 @@ static bool Replaces(const HashEntry& old, int type, int depth) {
   }
 }
 
-void RecordHash(Move move, int depth, int score, int type, int ply) {
-  SearchEngine& se = g_search;
-  if (!se.m_hash) return;
-  const U64 key = se.m_pos.PositionKey();
-  HashEntry* e = se.m_hash + key % se.m_hashSize;
-  if ((e->flags & 15) == se.m_hashAge && !Replaces(*e, type, depth)) return;
-  e->depth = int8_t(depth);
-  e->score = ScoreToHash(score, ply);
-  e->move = move;
-  e->key = key;
-  e->flags = uint8_t(type | se.m_hashAge);
+}  // namespace
+
+void SetHashSize(TranspositionTable& table, double megabytes) {
+  const U64 previous = table.m_size;
+  std::free(table.m_entries);
+  table.m_entries = nullptr;
+
+  U64 size = EntriesFor(megabytes);
+  HashEntry* entries = AllocateTable(size);
+  // When the request cannot be met, keep a working table: the previous size
+  // if there was one, else a single entry.
+  if (!entries && previous > 0 && previous != size) {
+    size = previous;
+    entries = AllocateTable(size);
+  }
+  if (!entries) {
+    size = 1;
+    entries = AllocateTable(size);
+  }
+  table.m_entries = entries;
+  table.m_size = entries ? size : 0;
+}
+
+double HashMegabytes(const TranspositionTable& table) {
+  return double(table.m_size) * BYTES_PER_ENTRY / BYTES_PER_MB;
+}
+
+void ClearHash(TranspositionTable& table) {
+  if (table.m_entries)
+    std::memset(static_cast<void*>(table.m_entries), 0, size_t(table.m_size) * sizeof(HashEntry));
+}
+
+void NewSearchAge(TranspositionTable& table) { table.m_age = (table.m_age + 1) & 15; }
+
+int ScoreToHash(int score, int ply) {
+  if (score >= MATE_SCORE && score <= CHECKMATE) return score + ply;
+  if (score <= -MATE_SCORE && score >= -CHECKMATE) return score - ply;
+  return score;
+}
+
+int ScoreFromHash(int score, int ply) {
+  if (score >= MATE_SCORE && score <= CHECKMATE) return score - ply;
+  if (score <= -MATE_SCORE && score >= -CHECKMATE) return score + ply;
+  return score;
+}
+
+void PrefetchHash(const TranspositionTable& table, U64 key) {
+  if (table.m_entries) __builtin_prefetch(&SlotOf(table, key));
+}
+
+bool ProbeHash(const TranspositionTable& table, U64 key, HashHit& hit) {
+  if (!table.m_entries) {
+    hit = HashHit{0, 0, 0, 0};
+    return false;
+  }
+  const HashEntry& e = SlotOf(table, key);
+  const U64 data = LoadWord(e.m_data);
+  const U64 meta = LoadWord(e.m_meta);
+  const U64 check = LoadWord(e.m_check);
+  hit.move = Move(data);
+  hit.score = int32_t(uint32_t(data >> 32));
+  hit.depth = int8_t(uint8_t(meta));
+  hit.flags = int(uint8_t(meta >> 8));
+  return (check ^ data ^ meta) == key;
+}
+
+void RecordHash(TranspositionTable& table, U64 key, Move move, int depth, int score, int type,
+                int ply) {
+  if (!table.m_entries) return;
+  HashEntry& e = SlotOf(table, key);
+  const U64 oldMeta = LoadWord(e.m_meta);
+  const int oldFlags = uint8_t(oldMeta >> 8);
+  if ((oldFlags & 15) == table.m_age && !Replaces(oldFlags, int8_t(uint8_t(oldMeta)), type, depth))
+    return;
+  const U64 data = U64(move) | (U64(uint32_t(ScoreToHash(score, ply))) << 32);
+  const U64 meta = U64(uint8_t(int8_t(depth))) | (U64(uint8_t(type | table.m_age)) << 8);
+  StoreWord(e.m_data, data);
+  StoreWord(e.m_meta, meta);
+  StoreWord(e.m_check, key ^ data ^ meta);
 }

@@ -5,9 +5,7 @@
 
 #include <ctime>
 
-#include "search/search_engine.h"
-#include "shell/console.h"
-#include "shell/shell.h"
+#include "search/search_core.h"
 
 namespace {
 
@@ -27,7 +25,9 @@ void SleepMs(int64_t ms) {
 }
 
 // Only thinking and the EPD test obey the hard limits; an analysis runs on.
-bool ObeysLimits() { return g_search.m_mode == THINK || g_search.m_mode == EPDTEST; }
+bool ObeysLimits(const SharedSearch& shared) {
+  return shared.m_mode == THINK || shared.m_mode == EPDTEST;
+}
 
 }  // namespace
 
@@ -45,24 +45,25 @@ int64_t NowUs() {
   return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-int ElapsedMs() { return ClampToInt(NowMs() - g_search.m_startTime); }
+int ElapsedMs(const SharedSearch& shared) { return ClampToInt(NowMs() - shared.m_startTime); }
 
-// --- Checks made by the nodes -----------------------------------------------
+// --- Checks made by the main worker's nodes -----------------------------------
 
-void CheckLimits() {
-  SearchEngine& se = g_search;
+void CheckLimits(SearchWorker& main) {
+  SharedSearch& shared = *main.m_shared;
   // Until the first iteration has left a line there is no move to play.
-  if (se.m_bestPV.Empty() || !ObeysLimits()) return;
-  const SearchLimits& limits = se.m_limits;
-  if (limits.hardLimit != 0 && ElapsedMs() >= limits.hardLimit) se.m_stop = true;
-  if (limits.nodeLimit != 0 && se.m_nodes >= limits.nodeLimit) se.m_stop = true;
+  if (main.m_bestPV.Empty() || !ObeysLimits(shared)) return;
+  const SearchLimits& limits = shared.m_limits;
+  if (limits.hardLimit != 0 && ElapsedMs(shared) >= limits.hardLimit) shared.Stop();
+  if (limits.nodeLimit != 0 && TotalNodes(main) >= limits.nodeLimit) shared.Stop();
 }
 
 // Once the search has been told to stop, the lines that follow are left for
 // the command loop: read here they would be dropped while the search unwinds.
-void CheckInput() {
-  if (g_search.m_bestPV.Empty() || g_search.m_stop) return;
-  if (InputAvailable()) ProcessInput();
+void CheckInput(SearchWorker& main) {
+  SharedSearch& shared = *main.m_shared;
+  if (main.m_bestPV.Empty() || shared.Stopped() || !shared.m_hooks.m_poll) return;
+  shared.m_hooks.m_poll(shared);
 }
 
 // --- Strength limiting --------------------------------------------------------
@@ -93,15 +94,18 @@ int64_t ReportPauseMs(U64 nodes, int nodeRate, int64_t elapsedMs, int timeLeft) 
   return pause;
 }
 
-void Throttle() {
-  const SearchLimits& limits = g_search.m_limits;
-  SleepMs(NodePauseMs(g_search.m_nodes, limits.nodeRate, ElapsedMs(), limits.timeLeft,
+// Strength limiting runs the main worker alone, so its count is the total.
+void Throttle(SearchWorker& main) {
+  const SharedSearch& shared = *main.m_shared;
+  const SearchLimits& limits = shared.m_limits;
+  SleepMs(NodePauseMs(main.m_nodes, limits.nodeRate, ElapsedMs(shared), limits.timeLeft,
                       limits.hardLimit));
 }
 
-void ThrottleReport() {
-  const SearchLimits& limits = g_search.m_limits;
-  SleepMs(ReportPauseMs(g_search.m_nodes, limits.nodeRate, ElapsedMs(), limits.timeLeft));
+void ThrottleReport(SearchWorker& main) {
+  const SharedSearch& shared = *main.m_shared;
+  const SearchLimits& limits = shared.m_limits;
+  SleepMs(ReportPauseMs(main.m_nodes, limits.nodeRate, ElapsedMs(shared), limits.timeLeft));
 }
 
 // --- Clock time to limits -----------------------------------------------------
@@ -119,8 +123,7 @@ TimeBudget TimeBudgetFor(int t, int increment) {
   return result;
 }
 
-void SetTimeLeft(int t) {
-  SearchLimits& limits = g_search.m_limits;
+void SetTimeLeft(SearchLimits& limits, int t) {
   const TimeBudget budget = TimeBudgetFor(t, limits.increment);
   limits.timeLeft = t;
   limits.hardLimit = budget.hardLimit;

@@ -1,11 +1,25 @@
-// Pure arithmetic of the time checks and the strength limiting, kept apart
-// from the clock so that it can be tested with any figures.
+// Search limits and the pure arithmetic of the time checks and the strength
+// limiting, kept apart from the clock so that it can be tested with any
+// figures.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
+#include "board/numbers.h"
 #include "board/types.h"
+
+// Written by the protocol commands, read by the search. 0 means no limit.
+struct SearchLimits {
+  int timeLeft = 0;      // ms on the engine's clock (or fixed time per move)
+  int hardLimit = 2000;  // ms: a running search stops here
+  int softLimit = 2000;  // ms: no new iteration after this
+  int depthLimit = 0;    // last iteration depth
+  U64 nodeLimit = 0;     // node count at which a running search stops
+  int increment = 0;     // ms per move, used by SetTimeLeft only
+  bool limitStrength = false;
+  int nodeRate = 2000000;  // nodes per second while limitStrength is on
+};
 
 // Milliseconds that nodes should have taken at nodeRate nodes per second:
 // nodes * 1000 / nodeRate in integers, exact for every node count and
@@ -29,16 +43,14 @@ struct TimeBudget {
 };
 TimeBudget TimeBudgetFor(int t, int increment);
 
-struct SearchLimits;
+// t milliseconds on the clock: the budget of TimeBudgetFor becomes the hard
+// and soft limits; depth and node limits go.
+void SetTimeLeft(SearchLimits& limits, int t);
+
 // After an aspiration failure with more than ten hard limits on the clock,
 // half of the hard limit is added to both limits, so that the new score can
 // settle. Nothing changes without a clock.
 void ExtendTimeAfterFail(SearchLimits& limits);
-
-// Saturating conversion of a 64-bit value into int.
-inline int ClampToInt(long long v) {
-  return v > 2147483647LL ? 2147483647 : v < -2147483647LL - 1 ? -2147483647 - 1 : int(v);
-}
 
 // Seconds to whole milliseconds, truncated toward zero and saturated to the
 // range of int (NaN gives 0).
@@ -49,3 +61,7 @@ inline int SecondsToMs(double seconds) {
   if (ms <= -2147483648.0) return -2147483647 - 1;
   return int(ms);
 }
+
+// The monotonic clock.
+int64_t NowMs();
+int64_t NowUs();

@@ -20,10 +20,10 @@ const int32_t ORDER_KILLER = 1 << 28;
 // Success rate of a quiet move in percent. The counters are 32-bit and wrap
 // in very long searches; the quotient is then guarded against the one
 // division that traps.
-int HistoryValue(PIECE piece, FLD to) {
-  const int tries = g_search.m_histTry[piece][to];
+int HistoryValue(const SearchWorker& w, PIECE piece, FLD to) {
+  const int tries = w.m_histTry[piece][to];
   if (tries == 0) return 0;
-  const int scaled = int(uint32_t(g_search.m_histSuccess[piece][to]) * 100u);
+  const int scaled = int(uint32_t(w.m_histSuccess[piece][to]) * 100u);
   if (tries == -1 && scaled == INT_MIN) return INT_MIN;
   return scaled / tries;
 }
@@ -33,9 +33,8 @@ int HistoryValue(PIECE piece, FLD to) {
 // a diagonal of sq, the rook set only when it stood on a line, so most steps
 // need no new lookup. The attackers found are exactly AttacksTo of the
 // occupancy.
-int ExchangeStep(FLD sq, COLOR side, int balance, int victim, U64 occupied, U64 diagonal,
-                 U64 straight) {
-  const Position& pos = g_search.m_pos;
+int ExchangeStep(const Position& pos, FLD sq, COLOR side, int balance, int victim, U64 occupied,
+                 U64 diagonal, U64 straight) {
   const int b = side;
   const U64 queens = pos.m_pieceBB[WQUEEN | b];
   U64 attackers = ((g_pawnAttacks[sq][b ^ 1] & pos.m_pieceBB[WPAWN | b]) |
@@ -61,20 +60,20 @@ int ExchangeStep(FLD sq, COLOR side, int balance, int victim, U64 occupied, U64 
   occupied &= ~removed;
   if (removed & g_bishopRays[sq]) diagonal = BishopAttacks(sq, occupied);
   if (removed & g_rookRays[sq]) straight = RookAttacks(sq, occupied);
-  const int r =
-      ExchangeStep(sq, COLOR(side ^ 1), -balance - victim, lowest, occupied, diagonal, straight);
+  const int r = ExchangeStep(pos, sq, COLOR(side ^ 1), -balance - victim, lowest, occupied, diagonal,
+                             straight);
   return balance > -r ? balance : -r;
 }
 
 }  // namespace
 
-int Exchange(FLD sq, COLOR side, int balance, int victim, U64 occupied) {
-  return ExchangeStep(sq, side, balance, victim, occupied, BishopAttacks(sq, occupied),
+int Exchange(const Position& pos, FLD sq, COLOR side, int balance, int victim, U64 occupied) {
+  return ExchangeStep(pos, sq, side, balance, victim, occupied, BishopAttacks(sq, occupied),
                       RookAttacks(sq, occupied));
 }
 
-int SEE(Move move) {
-  const U64 occupied = g_search.m_pos.Occupied() & ~SquareBit(From(move));
+int SEE(const Position& pos, Move move) {
+  const U64 occupied = pos.Occupied() & ~SquareBit(From(move));
   const PIECE promotion = Promotion(move);
   int gain, victim;
   if (promotion != NOPIECE) {
@@ -85,25 +84,26 @@ int SEE(Move move) {
     victim = SEE_VALUE[Piece(move)];
   }
   const COLOR opponent = COLOR(ColorOf(Piece(move)) ^ 1);
-  return -Exchange(To(move), opponent, -gain, victim, occupied);
+  return -Exchange(pos, To(move), opponent, -gain, victim, occupied);
 }
 
-void ScoreMoves(MoveList& list, Move hashMove, int ply) {
-  const Move mateKiller = g_search.m_mateKillers[ply];
-  const Move killer = g_search.m_killers[ply];
+void ScoreMoves(SearchWorker& w, MoveList& list, Move hashMove, int ply) {
+  const Position& pos = w.m_pos;
+  const Move mateKiller = w.m_mateKillers[ply];
+  const Move killer = w.m_killers[ply];
   for (int i = 0; i < list.count; ++i) {
     const Move m = list.entries[i].move;
     int32_t value;
     if (m == hashMove)
       value = ORDER_HASH_MOVE;
     else if (IsCaptureOrPromotion(m))
-      value = ORDER_CAPTURE + SEE(m);
+      value = ORDER_CAPTURE + SEE(pos, m);
     else if (m == mateKiller)
       value = ORDER_MATE_KILLER;
     else if (m == killer)
       value = ORDER_KILLER;
     else
-      value = HistoryValue(Piece(m), To(m));
+      value = HistoryValue(w, Piece(m), To(m));
     list.entries[i].value = value;
   }
 }
@@ -122,12 +122,12 @@ Move SelectMove(MoveList& list, int i) {
   return e[i].move;
 }
 
-void ClearHistory() {
-  std::memset(g_search.m_histTry, 0, sizeof(g_search.m_histTry));
-  std::memset(g_search.m_histSuccess, 0, sizeof(g_search.m_histSuccess));
+void ClearHistory(SearchWorker& w) {
+  std::memset(w.m_histTry, 0, sizeof(w.m_histTry));
+  std::memset(w.m_histSuccess, 0, sizeof(w.m_histSuccess));
 }
 
-void ClearKillers() {
-  std::memset(g_search.m_killers, 0, sizeof(g_search.m_killers));
-  std::memset(g_search.m_mateKillers, 0, sizeof(g_search.m_mateKillers));
+void ClearKillers(SearchWorker& w) {
+  std::memset(w.m_killers, 0, sizeof(w.m_killers));
+  std::memset(w.m_mateKillers, 0, sizeof(w.m_mateKillers));
 }

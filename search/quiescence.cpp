@@ -10,23 +10,22 @@ const int QUIET_CHECK_PLIES = 1;
 
 }  // namespace
 
-int Quiescence(int alpha, int beta, int ply, int qply) {
-  SearchEngine& se = g_search;
-  Position& pos = se.m_pos;
+int Quiescence(SearchWorker& w, int alpha, int beta, int ply, int qply) {
+  Position& pos = w.m_pos;
 
   // 1. Enter the node
-  se.m_PV[ply].Clear();
-  se.m_nodes += 1;
+  w.m_PV[ply].Clear();
+  w.m_nodes += 1;
 
   // 2. Limits and input
-  NodeLimits();
+  NodeLimits(w);
 
   // 3. Ply limit
   if (ply > MAX_PLY - 1) return 0;
 
   // 4. Static evaluation, in check as well
   const bool inCheck = pos.KingInCheck();
-  const int e = pos.Evaluate(alpha, beta);
+  const int e = Evaluate(pos, w.m_pawnCache, alpha, beta);
 
   // 5. Stand pat (not when in check: every evasion must be tried)
   int best = alpha;
@@ -34,29 +33,29 @@ int Quiescence(int alpha, int beta, int ply, int qply) {
   if (best >= beta) return beta;
 
   // 6. Generate and order
-  MoveList& list = se.m_lists[ply];
+  MoveList& list = w.m_lists[ply];
   if (inCheck) {
     pos.GenerateEvasions(list);
   } else {
     pos.GenerateCaptures(list);
     if (qply <= QUIET_CHECK_PLIES) pos.AddQuietChecks(list);
   }
-  ScoreMoves(list, 0, ply);
+  ScoreMoves(w, list, 0, ply);
 
   // 7. Move loop
   int legal = 0;
   for (int i = 0; i < list.count; ++i) {
     const Move m = SelectMove(list, i);
     // Exchange filter: moves that lose material are not worth resolving.
-    if (!inCheck && ExchangeValueOf(list.entries[i]) < 0) continue;
+    if (!inCheck && ExchangeValueOf(pos, list.entries[i]) < 0) continue;
     if (!pos.MakeMove(m)) continue;
-    const int s = -Quiescence(-beta, -best, ply + 1, qply + 1);
+    const int s = -Quiescence(w, -beta, -best, ply + 1, qply + 1);
     pos.UndoMove();
-    if (se.m_stop) return best;
+    if (w.m_shared->Stopped()) return best;
     legal += 1;
     if (s > best) {
       if (s >= beta) return s;
-      se.m_PV[ply].Set(m, se.m_PV[ply + 1]);
+      w.m_PV[ply].Set(m, w.m_PV[ply + 1]);
       best = s;
     }
   }

@@ -1,15 +1,19 @@
-// Helpers shared by the quiescence, alpha-beta and root searches.
+// The node searches and what they share: move ordering, exchange evaluation,
+// and the checks every node makes. Used inside search/ only.
 #pragma once
 
 #include <cstdint>
 
-#include "search/search_engine.h"
+#include "eval/evaluate.h"
+#include "search/search.h"
 
 // A beta cut-off at or above this score makes its move the mate killer.
-const int MATE_KILLER_SCORE = CHECKMATE - 63;
+const int MATE_KILLER_SCORE = CHECKMATE - (MAX_PLY - 1);
 
-// Input is polled once every this many nodes (a power of two).
+// The main worker polls input once every this many nodes (a power of two).
 const U64 INPUT_POLL_MASK = 0x1FFF;
+// Helpers add their nodes to the shared total once every this many.
+const U64 NODE_PUBLISH_MASK = 0x3FF;
 
 // The history counters are 32-bit sums that a very long search can push past
 // the range of int; they wrap instead of overflowing.
@@ -25,23 +29,46 @@ inline bool IsSeventhRankPush(Move m) {
   return (p == WPAWN && Row(to) == 1) || (p == BPAWN && Row(to) == 6);
 }
 
+// --- Exchange evaluation and move ordering (move_order.cpp) -----------------
+int SEE(const Position& pos, Move move);
+int Exchange(const Position& pos, FLD sq, COLOR side, int balance, int victim, U64 occupied);
+void ScoreMoves(SearchWorker& w, MoveList& list, Move hashMove, int ply);
+Move SelectMove(MoveList& list, int i);
+
 // Ordering value of a capture or promotion: this base plus its exchange value.
 const int32_t ORDER_CAPTURE = 1 << 29;
 
 // The exchange value of an entry ordered without a hash move: captures and
 // promotions carry it in their ordering value, other moves are evaluated.
-inline int ExchangeValueOf(const MoveEntry& entry) {
-  return IsCaptureOrPromotion(entry.move) ? entry.value - ORDER_CAPTURE : SEE(entry.move);
+inline int ExchangeValueOf(const Position& pos, const MoveEntry& entry) {
+  return IsCaptureOrPromotion(entry.move) ? entry.value - ORDER_CAPTURE : SEE(pos, entry.move);
 }
 
-// Starts loading the table slot of the current position, so that the probe
-// at the start of the next node finds it in the cache.
-void PrefetchHash();
+// --- Searches ----------------------------------------------------------------
+int Quiescence(SearchWorker& w, int alpha, int beta, int ply, int qply);
+int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isNull);
+int SearchRoot(SearchWorker& w, int alpha, int beta, int depth);
+// A helper's iterative deepening, until the stop flag ends it (driver.cpp).
+void HelperSearch(SearchWorker& helper);
 
-// Time checks, input polling and strength limiting shared by every node.
-inline void NodeLimits() {
-  SearchEngine& se = g_search;
-  if (se.m_limits.limitStrength) Throttle();
-  CheckLimits();
-  if ((se.m_nodes & INPUT_POLL_MASK) == 0) CheckInput();
+// --- Limits, input and strength limiting of the main worker (limits.cpp) -----
+void CheckLimits(SearchWorker& main);
+void CheckInput(SearchWorker& main);
+void Throttle(SearchWorker& main);
+
+inline void PublishNodes(SearchWorker& w) {
+  w.m_shared->m_helperNodes.fetch_add(w.m_nodes - w.m_publishedNodes, std::memory_order_relaxed);
+  w.m_publishedNodes = w.m_nodes;
+}
+
+// The checks every node makes: for the main worker, strength limiting, the
+// time and node limits and the input poll; helpers only publish their count.
+inline void NodeLimits(SearchWorker& w) {
+  if (!w.IsMain()) {
+    if ((w.m_nodes & NODE_PUBLISH_MASK) == 0) PublishNodes(w);
+    return;
+  }
+  if (w.m_shared->m_limits.limitStrength) Throttle(w);
+  CheckLimits(w);
+  if ((w.m_nodes & INPUT_POLL_MASK) == 0) CheckInput(w);
 }

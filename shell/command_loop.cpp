@@ -1,9 +1,10 @@
 // The command loop: one line at a time from the queue of saved lines or from
-// standard input, tried as a move and then against the command table.
+// standard input, tried as a move and then against the command table. The
+// table also says what each word does when it arrives during a search.
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/command_table.h"
+#include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/game_commands.h"
 #include "shell/shell.h"
@@ -11,6 +12,7 @@
 int g_protocol = CONSOLE;
 bool g_force = false;
 Position g_position;
+SearchEngine g_search;
 
 const char ENGINE_NAME[] = "Velta 8.2 VQ";
 const char ENGINE_DATE[] = "01-Aug-2011";
@@ -42,56 +44,91 @@ bool GetWord(const char* line, int index, char* out, int outSize) {
   return false;
 }
 
-long long ParseInt(const char* text) {
-  const char* pos = text;
-  while (*pos == ' ' || (*pos >= '\t' && *pos <= '\r')) ++pos;
-  bool negative = false;
-  if (*pos == '+' || *pos == '-') negative = *pos++ == '-';
-  // Saturates instead of overflowing on absurdly long digit runs.
-  const unsigned long long limit = 9223372036854775807ULL;
-  unsigned long long value = 0;
-  for (; *pos >= '0' && *pos <= '9'; ++pos)
-    value = value > limit / 10 ? limit + 1 : value * 10 + unsigned(*pos - '0');
-  if (negative) return value > limit ? (-9223372036854775807LL - 1) : -(long long)value;
-  return value > limit ? (long long)limit : (long long)value;
-}
+namespace {
+
+// What a word does during a search of one mode: the action, and the fewest
+// letters that name it there (0: the word means nothing in that mode).
+struct DuringSearch {
+  int minLength;
+  SearchAction action;
+};
 
 // The command table in dispatch order: the first word that matches wins, so
 // the order decides what an abbreviation means ('b' is board, 'li' is limit).
+// A word without a handler is no command of the loop; it only acts during a
+// search. The minimum lengths during a search are the loop's but for the
+// stop words and for undo, which must be spelt out further there.
 struct CommandEntry {
   const char* word;
-  int minLength;
+  int minLength;  // in the command loop
   void (*handler)(const char* line);
+  DuringSearch analyze, think, epdTest;
 };
 
-static const CommandEntry COMMANDS[] = {
-    {"analyze", 2, CmdAnalyze},    {"bk", 2, CmdBk},
-    {"board", 1, CmdBoard},        {"book", 4, CmdBook},
-    {"epdtest", 3, CmdEpdTest},    {"eval", 1, CmdEval},
-    {"fen", 3, CmdFen},            {"force", 5, CmdForce},
-    {"go", 2, CmdGo},              {"isready", 7, CmdIsReady},
-    {"limit", 2, CmdLimit},        {"list", 2, CmdList},
-    {"load", 2, CmdLoad},          {"mirror", 2, CmdMirror},
-    {"mt", 2, CmdMirrorTest},      {"new", 3, CmdNew},
-    {"perft", 3, CmdPerft},        {"ping", 4, CmdPing},
-    {"position", 8, CmdPosition},  {"protover", 8, CmdProtover},
-    {"quit", 1, CmdQuit},          {"remove", 6, CmdRemove},
-    {"sd", 2, CmdSd},              {"setboard", 8, CmdSetboard},
-    {"setoption", 8, CmdSetOption}, {"sn", 2, CmdSn},
-    {"st", 2, CmdSt},              {"time", 2, CmdTime},
-    {"xboard", 6, CmdXboard},      {"uci", 3, CmdUci},
-    {"undo", 1, CmdUndo},
+const DuringSearch NONE = {0, DROP_LINE};
+
+const CommandEntry COMMANDS[] = {
+    // word       loop  handler          analyze              thinking             EPD test
+    {"analyze",    2, CmdAnalyze,    NONE,                NONE,                NONE},
+    {"bk",         2, CmdBk,         NONE,                NONE,                NONE},
+    {"board",      1, CmdBoard,      {1, SHOW_BOARD},     NONE,                {1, SHOW_BOARD}},
+    {"book",       4, CmdBook,       NONE,                NONE,                NONE},
+    {"epdtest",    3, CmdEpdTest,    NONE,                NONE,                NONE},
+    {"eval",       1, CmdEval,       NONE,                NONE,                NONE},
+    {"exit",       0, nullptr,       {2, STOP_SEARCH},    NONE,                {2, STOP_SEARCH}},
+    {"fen",        3, CmdFen,        NONE,                NONE,                NONE},
+    {"force",      5, CmdForce,      NONE,                NONE,                NONE},
+    {"go",         2, CmdGo,         NONE,                NONE,                NONE},
+    {"isready",    7, CmdIsReady,    {7, ANSWER_READY},   {7, ANSWER_READY},   NONE},
+    {"limit",      2, CmdLimit,      NONE,                NONE,                NONE},
+    {"list",       2, CmdList,       NONE,                NONE,                NONE},
+    {"load",       2, CmdLoad,       NONE,                NONE,                NONE},
+    {"mirror",     2, CmdMirror,     NONE,                NONE,                NONE},
+    {"mt",         2, CmdMirrorTest, NONE,                NONE,                NONE},
+    {"new",        3, CmdNew,        {3, STOP_SEARCH},    {3, STOP_SEARCH},    {3, STOP_SEARCH}},
+    {"perft",      3, CmdPerft,      NONE,                NONE,                NONE},
+    {"ping",       4, CmdPing,       NONE,                NONE,                NONE},
+    {"position",   8, CmdPosition,   NONE,                NONE,                NONE},
+    {"protover",   8, CmdProtover,   NONE,                NONE,                NONE},
+    {"quit",       1, CmdQuit,       {1, QUIT_PROGRAM},   {1, QUIT_PROGRAM},   {1, QUIT_PROGRAM}},
+    {"remove",     6, CmdRemove,     {6, STOP_AND_UNDO},  NONE,                NONE},
+    {"result",     0, nullptr,       NONE,                {6, STOP_SEARCH},    NONE},
+    {"sd",         2, CmdSd,         NONE,                NONE,                NONE},
+    {"setboard",   8, CmdSetboard,   NONE,                NONE,                NONE},
+    {"setoption",  8, CmdSetOption,  {8, TAKE_MULTIPV},   {8, TAKE_MULTIPV},   NONE},
+    {"sn",         2, CmdSn,         NONE,                NONE,                NONE},
+    {"st",         2, CmdSt,         NONE,                NONE,                NONE},
+    {"stop",       0, nullptr,       {2, STOP_SEARCH},    {4, STOP_SEARCH},    NONE},
+    {"time",       2, CmdTime,       NONE,                NONE,                NONE},
+    {"xboard",     6, CmdXboard,     NONE,                NONE,                NONE},
+    {"uci",        3, CmdUci,        NONE,                NONE,                NONE},
+    {"undo",       1, CmdUndo,       {4, STOP_AND_UNDO},  NONE,                NONE},
+    {"?",          0, nullptr,       NONE,                {1, STOP_SEARCH},    NONE},
 };
 
-static const CommandEntry* FindCommand(const char* line) {
+const CommandEntry* FindCommand(const char* line) {
   for (const CommandEntry& command : COMMANDS)
-    if (IsCommand(line, command.word, command.minLength)) return &command;
+    if (command.handler && IsCommand(line, command.word, command.minLength)) return &command;
   return nullptr;
 }
+
+}  // namespace
 
 const char* FindCommandWord(const char* line) {
   const CommandEntry* command = FindCommand(line);
   return command ? command->word : nullptr;
+}
+
+SearchAction SearchActionOf(const char* line, SearchMode mode) {
+  for (const CommandEntry& command : COMMANDS) {
+    const DuringSearch& during = mode == ANALYZE ? command.analyze
+                                 : mode == THINK ? command.think
+                                 : mode == EPDTEST ? command.epdTest
+                                                   : NONE;
+    if (during.minLength > 0 && IsCommand(line, command.word, during.minLength))
+      return during.action;
+  }
+  return DROP_LINE;
 }
 
 void ExecuteCommand(const char* line) {
@@ -140,7 +177,8 @@ void CmdNew(const char*) {
 
 void CmdSetboard(const char* line) {
   // The FEN text follows "setboard" and one space; without it nothing changes.
-  if (strlen(line) > 9) g_position.ReadFEN(line + 9);
+  const char* fen = TextAfter(line, "setboard ");
+  if (*fen) g_position.ReadFEN(fen);
 }
 
 void CmdQuit(const char*) { exit(0); }

@@ -1,14 +1,11 @@
-// Velta.ini: one pair of key and value per line, separated by spaces; and the
-// Elo rule of strength limiting.
+// Velta.ini: one pair of key and value per line, separated by spaces.
 #include "shell/config.h"
 
-#include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/shell.h"
+#include "board/numbers.h"
 
 IniEntry g_ini[INI_CAPACITY];
 int g_iniCount = 0;
@@ -55,21 +52,10 @@ static const IniEntry* FindIni(const char* key) {
 
 int IniGetInt(const char* key, int defaultValue) {
   const IniEntry* entry = FindIni(key);
-  if (!entry) return defaultValue;
-  long long value = ParseInt(entry->value);
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return int(value);
+  return entry ? ParseIntClamped(entry->value) : defaultValue;
 }
 
 double IniGetDouble(const char* key, double defaultValue) {
   const IniEntry* entry = FindIni(key);
   return entry ? strtod(entry->value, nullptr) : defaultValue;
-}
-
-int EloToNodeRate(int elo) {
-  double rate = 200000.0 * pow(10.0, (double(elo) - 2100) * 0.0025);
-  // Absurd Elo values saturate instead of overflowing the conversion.
-  if (!(rate < double(INT_MAX))) return INT_MAX;
-  return int(rate);
 }

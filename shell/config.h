@@ -13,6 +13,3 @@ extern int g_iniCount;
 void ReadIniFile();
 int IniGetInt(const char* key, int defaultValue);
 double IniGetDouble(const char* key, double defaultValue);
-
-// 200000 * 10^((elo - 2100) * 0.0025) nodes per second, truncated.
-int EloToNodeRate(int elo);

@@ -1,12 +1,13 @@
-// Playing and taking back moves of the game, listing them, and loading a
-// position from a line of a file.
+// Playing and taking back moves of the game, listing them, the board
+// display, and loading a position from a line of a file.
 #include "shell/game_commands.h"
 
 #include <cstring>
 
-#include "search/search_engine.h"
+#include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/shell.h"
+#include "shell/think.h"
 
 bool HandleMoveLine(const char* line) {
   Move move = ParseMove(line, g_position);
@@ -58,6 +59,24 @@ void CmdUndo(const char*) {
 void CmdRemove(const char* line) {
   CmdUndo(line);
   CmdUndo(line);
+}
+
+void PrintBoard(Position& pos) {
+  Out("\n");
+  for (int f = 0; f < 64; ++f) {
+    PIECE p = pos.m_board[f];
+    if (p != NOPIECE && ColorOf(p) == WHITE) Highlight(true);
+    Out(" %c", p == NOPIECE ? '-' : PIECE_LETTERS[p - 2]);
+    Highlight(false);
+    if (f % 8 == 7) Out("\n");
+  }
+  if (pos.m_undoCount > 0) {
+    char buffer[16];
+    Out("\n ");
+    for (int i = 0; i < pos.m_undoCount; ++i) Out("%s ", MoveToCoord(pos.m_undoStack[i].move, buffer));
+    Out("\n ");
+  }
+  Out("\n");
 }
 
 void CmdBoard(const char*) { PrintBoard(g_position); }

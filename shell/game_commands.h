@@ -1,7 +1,13 @@
-// Moves typed as commands, and the commands that take them back.
+// Moves typed as commands, and the board display.
 #pragma once
+
+#include "board/position.h"
 
 // The move rule of the command loop: when line starts with a move of the game
 // position, plays it (an illegal move changes nothing) and, unless force mode
 // is on, lets the engine answer. False when the line names no move.
 bool HandleMoveLine(const char* line);
+
+// The board as a text diagram (White's pieces highlighted on a terminal) and
+// the moves of its record.
+void PrintBoard(Position& pos);

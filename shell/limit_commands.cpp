@@ -4,16 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "search/limits.h"
-#include "search/search_engine.h"
+#include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/shell.h"
+#include "shell/think.h"
 
 namespace {
 
-SearchLimits& Limits() { return g_search.m_limits; }
-
-int WordToInt(const char* word) { return ClampToInt(ParseInt(word)); }
+SearchLimits& Limits() { return g_search.m_shared.m_limits; }
 
 // A node count: a long integer, so 64 bits wide where long is and capped at
 // 2147483647 where it is not. A negative count is no limit, as 0 is.
@@ -65,11 +63,11 @@ void CmdGo(const char* line) {
       limits.depthLimit = 0;
       limits.nodeLimit = WordToNodes(value);
     } else if (strcmp(word, "movetime") == 0) {
-      SetTimeLimits(WordToInt(value));
+      SetTimeLimits(ParseIntClamped(value));
     } else if (strcmp(word, white ? "wtime" : "btime") == 0) {
-      SetTimeLeft(WordToInt(value));
+      SetTimeLeft(limits, ParseIntClamped(value));
     } else {
-      limits.increment = WordToInt(value);
+      limits.increment = ParseIntClamped(value);
     }
   }
   g_force = false;
@@ -90,7 +88,7 @@ void CmdSd(const char* line) {
   SearchLimits& limits = Limits();
   ClearTimeLimits();
   limits.nodeLimit = 0;
-  limits.depthLimit = WordToInt(word);
+  limits.depthLimit = ParseIntClamped(word);
 }
 
 // sn NODES: a node limit, no time or depth limit.
@@ -107,12 +105,12 @@ void CmdSn(const char* line) {
 void CmdTime(const char* line) {
   char word[LINE_BUFFER];
   if (!GetWord(line, 1, word, sizeof word)) return;
-  SetTimeLeft(ClampToInt(ClampToInt(ParseInt(word)) * 10LL));
+  SetTimeLeft(Limits(), ClampToInt(ParseIntClamped(word) * 10LL));
 }
 
 // limit MOVES MINUTES INCREMENT: only the increment (whole seconds) is used.
 void CmdLimit(const char* line) {
   char word[LINE_BUFFER];
   if (!GetWord(line, 3, word, sizeof word)) return;
-  Limits().increment = ClampToInt(ClampToInt(ParseInt(word)) * 1000LL);
+  Limits().increment = ClampToInt(ParseIntClamped(word) * 1000LL);
 }

@@ -8,25 +8,24 @@
 
 #include "board/bitboards.h"
 #include "board/random.h"
-#include "book/book.h"
 #include "eval/evaluate.h"
-#include "search/search_engine.h"
+#include "shell/book_commands.h"
 #include "shell/config.h"
 #include "shell/console.h"
+#include "shell/options.h"
 #include "shell/shell.h"
 
 int main() {
   ReadIniFile();
   if (IniGetInt("WriteLog", 0) != 0) g_log = fopen("velta.log", "a");
 
-  SearchLimits& limits = g_search.m_limits;
+  SearchLimits& limits = g_search.m_shared.m_limits;
   limits.limitStrength = IniGetInt("UCI_LimitStrength", 0) != 0;
   limits.nodeRate = EloToNodeRate(IniGetInt("UCI_Elo", 2500));
   int knps = IniGetInt("LimitKNPS", 9999);
   if (knps != 9999) {
     limits.limitStrength = true;
-    long long rate = knps * 1000LL;  // clamped: a huge value means no real limit
-    limits.nodeRate = rate > 2147483647LL ? 2147483647 : rate < 0 ? 0 : int(rate);
+    limits.nodeRate = KnpsToNodeRate(knps);
   }
 
   // The terminal test comes below, so the banner is always highlighted.
@@ -46,8 +45,9 @@ int main() {
   InitBoardTables();
   g_randomState = 42;  // the hash keys, and with them book files, never change
   InitHashKeys();
-  SetHashSize(IniGetDouble("HashMB", 32));
-  BookInit();
+  InitSearchEngine(g_search);
+  ResizeHash(IniGetDouble("HashMB", 32));
+  LoadStartupBook();
   g_randomState = uint32_t(time(nullptr));
   g_position.SetStartPosition();
   InitEvalTables();

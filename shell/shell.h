@@ -1,14 +1,17 @@
-// The command loop, its command table, the protocol and force modes and the
-// game position, and the command handlers of every subsystem.
+// The shell's process-wide state: the protocol and force modes, the game
+// position and the search engine; and the word helpers every command uses.
 #pragma once
 
+#include "board/numbers.h"
 #include "board/position.h"
+#include "search/search.h"
 
 enum Protocol { CONSOLE = 0, XBOARD = 1, UCI = 2 };
 
 extern int g_protocol;
 extern bool g_force;
-extern Position g_position;  // the game position
+extern Position g_position;   // the game position
+extern SearchEngine g_search;  // the table, the limits and the search workers
 // The line being run was read after a console prompt, which has no line end
 // of its own on a pipe.
 extern bool g_promptShown;
@@ -24,44 +27,31 @@ bool IsCommand(const char* line, const char* name, int minLength);
 // false, with out empty, when the line has no such word.
 bool GetWord(const char* line, int index, char* out, int outSize);
 
-// base-10 conversion: optional sign, stops at the first non-digit, 0 if none.
-long long ParseInt(const char* text);
+// The text of line after its first n characters (prefix given as a literal),
+// or the empty text at its end when the line is shorter.
+template <size_t N>
+const char* TextAfter(const char* line, const char (&)[N]) {
+  size_t length = 0;
+  while (length < N - 1 && line[length]) ++length;
+  return line + length;
+}
 
 void CommandLoop();
 void ExecuteCommand(const char* line);  // one dispatch: move rule, then the table
 
-// --- Command handlers, each gets the whole line -------------------------------
-void CmdAnalyze(const char* line);
-void CmdBk(const char* line);
-void CmdBoard(const char* line);
-void CmdBook(const char* line);
-void CmdEpdTest(const char* line);
-void CmdEval(const char* line);
-void CmdFen(const char* line);
-void CmdForce(const char* line);
-void CmdGo(const char* line);
-void CmdIsReady(const char* line);
-void CmdLimit(const char* line);
-void CmdList(const char* line);
-void CmdLoad(const char* line);
-void CmdMirror(const char* line);
-void CmdMirrorTest(const char* line);
-void CmdNew(const char* line);
-void CmdPerft(const char* line);
-void CmdPing(const char* line);
-void CmdPosition(const char* line);
-void CmdProtover(const char* line);
-void CmdQuit(const char* line);
-void CmdRemove(const char* line);
-void CmdSd(const char* line);
-void CmdSetboard(const char* line);
-void CmdSetOption(const char* line);
-void CmdSn(const char* line);
-void CmdSt(const char* line);
-void CmdTime(const char* line);
-void CmdXboard(const char* line);
-void CmdUci(const char* line);
-void CmdUndo(const char* line);
+// The table word of the command that line would run (the move rule aside),
+// or nullptr when no entry matches.
+const char* FindCommandWord(const char* line);
 
-// Handles one line that arrived while a search runs (input_while_thinking.cpp).
-void ProcessInput();
+// What a line does when it arrives while a search runs.
+enum SearchAction {
+  DROP_LINE = 0,   // read and forgotten
+  STOP_SEARCH,     // the search ends (thinking plays its best move)
+  STOP_AND_UNDO,   // the analysis ends, a move is taken back, the analysis restarts
+  SHOW_BOARD,      // the game position is shown, the search goes on
+  ANSWER_READY,    // "readyok", the search goes on
+  QUIT_PROGRAM,    // the program ends at once
+  TAKE_MULTIPV,    // setoption MultiPV takes effect, other options are dropped
+};
+// The action of line during a search of the given mode, from the command table.
+SearchAction SearchActionOf(const char* line, SearchMode mode);

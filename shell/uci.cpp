@@ -1,22 +1,14 @@
 // UCI commands: uci, isready, setoption, position.
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
-#include "search/search_engine.h"
+#include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/console.h"
+#include "shell/options.h"
 #include "shell/shell.h"
 
 namespace {
-
-// Base-10 conversion into an int, saturating instead of overflowing.
-int WordToInt(const char* word) {
-  long long v = ParseInt(word);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return int(v);
-}
 
 // Plays the words of line from word number first on: each must name a move of
 // the game position. The first word that does not ends the list; a move the
@@ -58,23 +50,20 @@ void CmdSetOption(const char* line) {
   if (!GetWord(line, 2, name, sizeof name)) return;
   if (!GetWord(line, 4, value, sizeof value)) return;
 
-  SearchLimits& limits = g_search.m_limits;
+  SearchLimits& limits = g_search.m_shared.m_limits;
   if (strcmp(name, "MultiPV") == 0) {
-    g_search.multiPV = WordToInt(value);
+    g_search.m_shared.m_multiPV = ParseIntClamped(value);
   } else if (strcmp(name, "Hash") == 0) {
-    SetHashSize(strtod(value, nullptr));
+    ResizeHash(strtod(value, nullptr));
   } else if (strcmp(name, "UCI_LimitStrength") == 0) {
     limits.limitStrength = strcmp(value, "false") != 0 && strcmp(value, "0") != 0;
   } else if (strcmp(name, "UCI_Elo") == 0) {
-    limits.nodeRate = EloToNodeRate(WordToInt(value));
+    limits.nodeRate = EloToNodeRate(ParseIntClamped(value));
   } else if (strcmp(name, "LimitKNPS") == 0) {
-    long long knps = WordToInt(value);
+    const int knps = ParseIntClamped(value);
     if (knps != 9999) {
       limits.limitStrength = true;
-      long long rate = knps * 1000;
-      if (rate > INT_MAX) rate = INT_MAX;
-      if (rate < INT_MIN) rate = INT_MIN;
-      limits.nodeRate = int(rate);
+      limits.nodeRate = KnpsToNodeRate(knps);
     }
   }
 }
@@ -95,8 +84,8 @@ void CmdPosition(const char* line) {
   } else if (strcmp(word, "fen") == 0) {
     // The FEN text starts after "position fen "; the reader takes its fields
     // and ignores what follows them.
-    const size_t prefix = 13;
-    if (strlen(copy) > prefix) g_position.ReadFEN(copy + prefix);
+    const char* fen = TextAfter(copy, "position fen ");
+    if (*fen) g_position.ReadFEN(fen);
     for (int i = 2; GetWord(copy, i, word, sizeof word); ++i) {
       if (strcmp(word, "moves") == 0) {
         PlayMoveWords(copy, i + 1);

@@ -1,6 +1,7 @@
 // xboard commands: xboard, protover, ping.
 #include <cstring>
 
+#include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/shell.h"
 

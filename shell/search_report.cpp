@@ -1,22 +1,23 @@
 // The report after every iteration: "info" lines for UCI interfaces, one
 // thinking line with the best line in algebraic notation otherwise.
+#include "shell/search_report.h"
+
 #include <cinttypes>
 
-#include "search/search_engine.h"
 #include "shell/console.h"
 #include "shell/shell.h"
 
 namespace {
 
-// Scores beyond these are mates; shown as moves to mate in UCI lines.
-const int MATE_SHOWN = CHECKMATE - 50;
+// "info currmove" lines start after this much time in a UCI search.
+const int CURRMOVE_DELAY_MS = 1000;
 
 // The unprinted MultiPV record with the highest score among those before the
 // first empty one (the earlier wins a tie), or nullptr when none has a score.
-MultiPVRecord* NextLine() {
+MultiPVRecord* NextLine(SharedSearch& shared) {
   MultiPVRecord* chosen = nullptr;
   int bestScore = -INFINITY_SCORE;
-  for (MultiPVRecord& record : g_search.m_multiPVLines) {
+  for (MultiPVRecord& record : shared.m_multiPVLines) {
     if (record.printed) continue;
     if (record.line.Empty()) break;
     if (record.score > bestScore) {
@@ -27,12 +28,13 @@ MultiPVRecord* NextLine() {
   return chosen;
 }
 
-void PrintUciLines(int depth, int elapsed) {
-  SearchEngine& se = g_search;
-  for (MultiPVRecord& record : se.m_multiPVLines) record.printed = false;
+void PrintUciLines(SearchWorker& main, int depth, int elapsed) {
+  SharedSearch& shared = *main.m_shared;
+  const U64 nodes = TotalNodes(main);
+  for (MultiPVRecord& record : shared.m_multiPVLines) record.printed = false;
 
-  for (int j = 1; j <= se.multiPV; ++j) {
-    MultiPVRecord* record = NextLine();
+  for (int j = 1; j <= shared.m_multiPV; ++j) {
+    MultiPVRecord* record = NextLine(shared);
     // Nothing left now means nothing left for the higher numbers either.
     if (!record) break;
     record->printed = true;
@@ -41,15 +43,15 @@ void PrintUciLines(int depth, int elapsed) {
     Out("info multipv %d ", j);
     Out("depth %d ", depth);
     Out("score");
-    if (score > MATE_SHOWN)
+    if (score >= MATE_SCORE)
       Out(" mate %d", (CHECKMATE - score) / 2 + 1);
-    else if (score < -MATE_SHOWN)
+    else if (score <= -MATE_SCORE)
       Out(" mate -%d", (score + CHECKMATE) / 2);
     else
       Out(" cp %d", score);
     Out(" time %d", elapsed);
-    Out(" nodes %" PRIu64, se.m_nodes);
-    if (elapsed > 0) OutConsoleOnly(" nps %" PRIu64, se.m_nodes / U64(elapsed) * 1000);
+    Out(" nodes %" PRIu64, nodes);
+    if (elapsed > 0) OutConsoleOnly(" nps %" PRIu64, nodes / U64(elapsed) * 1000);
     Out(" pv ");
     char text[16];
     for (int i = 0; i < record->line.length; ++i)
@@ -59,8 +61,8 @@ void PrintUciLines(int depth, int elapsed) {
 
   if (elapsed > 0) {
     Out("info time %d", elapsed);
-    Out(" nodes %" PRIu64, se.m_nodes);
-    Out(" nps %" PRIu64 "\n", se.m_nodes / U64(elapsed) * 1000);
+    Out(" nodes %" PRIu64, nodes);
+    Out(" nps %" PRIu64 "\n", nodes / U64(elapsed) * 1000);
   }
 }
 
@@ -70,21 +72,20 @@ bool IsGenerated(Move move, const MoveList& list) {
   return false;
 }
 
-void PrintThinkingLine(int depth, int score, const char* mark, int elapsed) {
-  SearchEngine& se = g_search;
+void PrintThinkingLine(SearchWorker& main, int depth, int score, const char* mark, int elapsed) {
   Out(" %2d", depth);
   Out(" %9d ", score);
   Out(" %7d ", elapsed / 10);
-  Out(" %12" PRIu64 " ", se.m_nodes);
+  Out(" %12" PRIu64 " ", TotalNodes(main));
   Out(" ");
 
   // The line is replayed on a scratch copy to name its moves.
   static Position scratch;
-  scratch = se.m_pos;
+  scratch = main.m_pos;
   int number = scratch.m_ply / 2 + 1;
   static MoveList list;
   char text[16];
-  const PVLine& line = se.m_bestPV;
+  const PVLine& line = main.m_bestPV;
   for (int i = 0; i < line.length; ++i) {
     const Move move = line.moves[i];
     if (scratch.m_side == WHITE) {
@@ -114,11 +115,23 @@ void PrintThinkingLine(int depth, int score, const char* mark, int elapsed) {
 
 }  // namespace
 
-void PrintPV(int depth, int score, const char* mark) {
-  if (g_search.m_limits.limitStrength) ThrottleReport();
-  const int elapsed = ElapsedMs();
+void PrintPV(SearchWorker& main, int depth, int score, const char* mark) {
+  if (main.m_shared->m_limits.limitStrength) ThrottleReport(main);
+  const int elapsed = ElapsedMs(*main.m_shared);
   if (g_protocol == UCI)
-    PrintUciLines(depth, elapsed);
+    PrintUciLines(main, depth, elapsed);
   else
-    PrintThinkingLine(depth, score, mark, elapsed);
+    PrintThinkingLine(main, depth, score, mark, elapsed);
+}
+
+bool ReportIteration(SearchWorker& main, const IterationReport& report) {
+  PrintPV(main, report.depth, report.score, report.mark);
+  return false;
+}
+
+void ReportRootMove(SearchWorker& main, Move move, int number) {
+  if (g_protocol != UCI || ElapsedMs(*main.m_shared) <= CURRMOVE_DELAY_MS) return;
+  char text[16];
+  Out("info currmove %s", MoveToCoord(move, text));
+  Out(" currmovenumber %d\n", number);
 }

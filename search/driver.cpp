@@ -1,0 +1,137 @@
+// The iterative-deepening driver: depth after depth with aspiration windows,
+// for the main worker under a policy and for the helpers; the start-up
+// sequence; helpers started and stopped around the main worker's search.
+#include "search/search.h"
+#include "search/search_core.h"
+
+const SearchPolicy THINK_POLICY = {THINK, false, true, true, true, true, true};
+const SearchPolicy ANALYZE_POLICY = {ANALYZE, true, false, false, false, false, false};
+const SearchPolicy EPD_POLICY = {EPDTEST, true, false, false, false, false, false};
+
+namespace {
+
+// Width of the window around the score of the last iteration.
+const int ASPIRATION_WINDOW = 100;
+
+// Helpers see nothing but the stop flag.
+const SearchPolicy HELPER_POLICY = {THINK, false, false, false, false, false, false};
+
+// Helpers skip some depths, each after its own pattern, so that they spread
+// over depths ahead of and beside the main worker instead of repeating it.
+const int SKIP_SIZE[16] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4};
+const int SKIP_PHASE[16] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3};
+
+bool HelperSkips(int id, int depth) {
+  const int i = (id - 1) % 16;
+  return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
+}
+
+// Depth after depth until the last one, a stop or the report hook ends it.
+// Returns whether the search ended with a line to play.
+bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
+  SharedSearch& shared = *w.m_shared;
+  const SearchHooks& hooks = shared.m_hooks;
+  const bool reports = w.IsMain() && hooks.m_iteration;
+  const int halfWindow = ASPIRATION_WINDOW / 2;
+
+  w.m_iterDepth = 1;
+  if (!w.IsMain())
+    while (w.m_iterDepth < LAST_DEPTH && HelperSkips(w.m_id, w.m_iterDepth)) w.m_iterDepth += 1;
+  int alpha = -INFINITY_SCORE;
+  int beta = INFINITY_SCORE;
+  int shownDepth = 0;
+  Move bestMove = 0;
+
+  for (;;) {
+    // 1. Search the iteration; a stopped one is thrown away
+    const int depth = w.m_iterDepth;
+    const int score = SearchRoot(w, alpha, beta, depth);
+    if (shared.Stopped()) break;
+
+    // 2. Keep the line unless the score failed low
+    const bool failLow = score <= alpha;
+    const bool failHigh = !failLow && score >= beta;
+    if (!failLow) w.m_bestPV = w.m_PV[0];
+
+    if (failLow || failHigh) {
+      // 3. Open the window and repeat the depth
+      if (policy.extendTimeOnFail) ExtendTimeAfterFail(shared.m_limits);
+      if (failLow || !policy.openFailedSideOnly) alpha = -INFINITY_SCORE;
+      if (failHigh || !policy.openFailedSideOnly) beta = INFINITY_SCORE;
+      w.m_iterDepth -= 1;
+    } else {
+      // 4. A result inside the window: the next window around it, soft limits
+      shownDepth = depth;
+      alpha = score - halfWindow;
+      beta = score + halfWindow;
+      if (policy.stopAtLimits) {
+        const SearchLimits& limits = shared.m_limits;
+        if (limits.softLimit != 0 && ElapsedMs(shared) >= limits.softLimit) shared.Stop();
+        if (limits.depthLimit != 0 && limits.depthLimit <= depth) shared.Stop();
+      }
+    }
+
+    // 5. Report; the owner may end the search here
+    if (reports) {
+      const IterationReport report = {policy.showLastCompleted ? shownDepth : depth, score,
+                                      failLow ? "?" : failHigh ? "!" : ""};
+      if (hooks.m_iteration(w, report)) break;
+    }
+
+    // 6. A mate within the searched depth ends the thinking
+    bestMove = w.m_bestPV.First();
+    if (policy.stopAtLimits && bestMove != 0 && score + w.m_iterDepth > CHECKMATE - 1)
+      shared.Stop();
+
+    // 7. Next depth (a helper skips the depths of its pattern). A stop set
+    // above still lets the next iteration start: it returns on its first
+    // visit of a stop test.
+    w.m_iterDepth += 1;
+    if (!w.IsMain() && w.m_iterDepth > depth)
+      while (w.m_iterDepth < LAST_DEPTH && HelperSkips(w.m_id, w.m_iterDepth)) w.m_iterDepth += 1;
+    if (w.m_iterDepth > LAST_DEPTH) break;
+  }
+
+  if (policy.stopAtLimits && w.m_iterDepth == LAST_DEPTH + 1 && bestMove != 0) shared.Stop();
+  return shared.Stopped();
+}
+
+}  // namespace
+
+void HelperSearch(SearchWorker& helper) { Deepen(helper, HELPER_POLICY); }
+
+void InitSearchEngine(SearchEngine& engine) { SetWorkerCount(engine.m_pool, engine.m_shared, 1); }
+
+int SetThreads(SearchEngine& engine, int count) {
+  return SetWorkerCount(engine.m_pool, engine.m_shared, count);
+}
+
+void StartSearch(SearchEngine& engine, const Position& root, const SearchPolicy& policy,
+                 const SearchHooks& hooks) {
+  SharedSearch& shared = engine.m_shared;
+  SearchWorker& main = MainWorker(engine);
+  NewSearchAge(shared.m_table);
+  // Analysis and the EPD test keep the last line, so that limits and input
+  // apply from their first node.
+  if (policy.clearBestLine) main.m_bestPV.Clear();
+  shared.m_mode = policy.mode;
+  shared.m_hooks = hooks;
+  shared.m_stop.store(false, std::memory_order_relaxed);
+  shared.m_helperNodes.store(0, std::memory_order_relaxed);
+  main.m_nodes = 0;
+  shared.m_startTime = NowMs();
+  main.m_pos = root;
+  if (policy.clearTable) ClearHash(shared.m_table);
+  ClearHistory(main);
+  ClearKillers(main);
+}
+
+bool RunSearch(SearchEngine& engine, const SearchPolicy& policy) {
+  SharedSearch& shared = engine.m_shared;
+  SearchWorker& main = MainWorker(engine);
+  const bool helpers = !shared.m_limits.limitStrength;
+  if (helpers) StartHelpers(engine.m_pool, main.m_pos);
+  const bool play = Deepen(main, policy);
+  if (helpers) StopHelpers(engine.m_pool, shared);
+  return play;
+}

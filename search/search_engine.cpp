@@ -1,4 +1,0 @@
-// The one search engine object.
-#include "search/search_engine.h"
-
-SearchEngine g_search;

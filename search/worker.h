@@ -1,0 +1,124 @@
+// The state of a search: what each worker owns, what all workers share, and
+// the hooks through which the search reaches its owner (input, output).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/position.h"
+#include "eval/pawn_hash.h"
+#include "search/hash_table.h"
+#include "search/limits.h"
+
+// A principal variation: a line of moves with a fixed capacity, so that
+// copying lines on the node path never allocates.
+struct PVLine {
+  Move moves[MAX_PLY + 1];
+  int length = 0;
+
+  void Clear() { length = 0; }
+  bool Empty() const { return length == 0; }
+  Move First() const { return length ? moves[0] : 0; }
+  // This line = move followed by the whole of rest.
+  void Set(Move first, const PVLine& rest) {
+    moves[0] = first;
+    int n = rest.length < MAX_PLY ? rest.length : MAX_PLY;
+    for (int i = 0; i < n; ++i) moves[i + 1] = rest.moves[i];
+    length = n + 1;
+  }
+};
+
+// Root moves beyond this many keep no MultiPV record.
+const int MULTI_PV_RECORDS = 127;
+
+struct MultiPVRecord {
+  PVLine line;
+  int score = -INFINITY_SCORE;
+  bool printed = false;  // belongs to the output
+};
+
+enum SearchMode { IDLE = 0, ANALYZE = 1, THINK = 2, EPDTEST = 3 };
+
+struct SearchWorker;
+struct SharedSearch;
+
+// One finished iteration as the main worker reports it.
+struct IterationReport {
+  int depth;         // the depth shown
+  int score;         // for the side to move at the root
+  const char* mark;  // "?" after a fail low, "!" after a fail high, else ""
+};
+
+// How a search reaches its owner. Every hook runs on the main worker's thread,
+// inside the search; a hook left empty is not called.
+struct SearchHooks {
+  void* m_context = nullptr;  // for the owner's use
+  // Every INPUT_POLL_INTERVAL nodes once the search has a line to play: may
+  // read a waiting line and act on it (stop the search, change MultiPV).
+  void (*m_poll)(SharedSearch& shared) = nullptr;
+  // Before the search of each root move, with its number among the legal ones.
+  void (*m_rootMove)(SearchWorker& main, Move move, int number) = nullptr;
+  // After each iteration; true ends the search at once.
+  bool (*m_iteration)(SearchWorker& main, const IterationReport& report) = nullptr;
+};
+
+// What all workers of a search share. Only the main worker writes it while a
+// search runs, except for the stop flag and the helpers' node total.
+struct SharedSearch {
+  // --- Lives for the run (changed only between searches) -------------------
+  TranspositionTable m_table;
+  SearchLimits m_limits;
+  int m_multiPV = 1;  // may also change during a search, read by the main worker only
+
+  // --- Set when a search starts ---------------------------------------------
+  SearchMode m_mode = IDLE;
+  int64_t m_startTime = 0;  // monotonic clock, ms
+  SearchHooks m_hooks;
+
+  // --- Changed while a search runs ------------------------------------------
+  std::atomic<bool> m_stop{false};
+  std::atomic<U64> m_helperNodes{0};  // nodes of the helpers, published in batches
+  // The main worker's root moves of the current iteration; the last record
+  // stays empty and ends every scan.
+  MultiPVRecord m_multiPVLines[MULTI_PV_RECORDS + 1];
+
+  bool Stopped() const { return m_stop.load(std::memory_order_relaxed); }
+  void Stop() { m_stop.store(true, std::memory_order_relaxed); }
+};
+
+// One search thread's own state. Worker 0 is the main worker: it alone
+// checks the limits, polls input and reports; the helpers only search and
+// fill the shared table.
+struct SearchWorker {
+  // --- Identity, fixed when the worker is made -------------------------------
+  SharedSearch* m_shared = nullptr;
+  int m_id = 0;
+
+  // --- Working state of the running search ---------------------------------
+  Position m_pos;             // copy of the root position
+  PVLine m_PV[MAX_PLY + 1];   // line below the node at each ply
+  MoveList m_lists[MAX_PLY];  // moves of the node at each ply
+  U64 m_nodes = 0;
+  U64 m_publishedNodes = 0;  // of m_nodes, added to the shared total so far (helpers)
+  int m_iterDepth = 0;
+
+  // --- Move ordering (cleared when a search starts) ------------------------
+  int m_histTry[14][64] = {};
+  int m_histSuccess[14][64] = {};
+  Move m_killers[MAX_PLY] = {};
+  Move m_mateKillers[MAX_PLY] = {};
+
+  // --- Kept from search to search ------------------------------------------
+  PVLine m_bestPV;  // the line to play: the last iteration that did not fail low
+  PawnCache m_pawnCache;
+
+  bool IsMain() const { return m_id == 0; }
+};
+
+// Elapsed milliseconds of the running search, saturated to int.
+int ElapsedMs(const SharedSearch& shared);
+
+// Nodes of the running search over all workers, main worker given.
+inline U64 TotalNodes(const SearchWorker& main) {
+  return main.m_nodes + main.m_shared->m_helperNodes.load(std::memory_order_relaxed);
+}

@@ -1,0 +1,98 @@
+// The book commands (book clean, book import FILE [maxPly [w|b]], book load
+// FILE, book save FILE; bk) and the book loaded at start-up.
+#include "shell/book_commands.h"
+
+#include <cstring>
+
+#include "book/book.h"
+#include "shell/commands.h"
+#include "shell/console.h"
+#include "shell/shell.h"
+
+namespace {
+
+bool StartsWith(const char* line, const char* prefix) {
+  return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
+}
+
+// BookLoad with its report.
+bool LoadBook(const char* fileName) {
+  if (!BookLoad(fileName)) {
+    Out("can't open %s\n", fileName);
+    return false;
+  }
+  Out("%s: %d nodes\n", fileName, int(g_book.size()));
+  return true;
+}
+
+void SaveBook(const char* fileName) {
+  if (BookSave(fileName) && !g_book.empty()) Out("writing %s...\n", fileName);
+}
+
+void ShowImportProgress(int games) {
+  OutConsoleOnly("Games: %d, nodes: %d\r", games, int(g_book.size()));
+}
+
+// book import FILE [maxPly [w|b]]
+void ImportGames(const char* arguments) {
+  char fileName[LINE_BUFFER];
+  if (!GetWord(arguments, 0, fileName, sizeof fileName)) return;
+  FILE* file = fopen(fileName, "r");
+  if (!file) {
+    OutConsoleOnly("can't open %s\n", fileName);
+    return;
+  }
+
+  ImportOptions options;
+  char word[LINE_BUFFER];
+  if (GetWord(arguments, 1, word, sizeof word)) options.maxPly = ParseIntClamped(word);
+  Out("maxPly = %d\n", options.maxPly);
+  if (GetWord(arguments, 2, word, sizeof word)) {
+    if (word[0] == 'w') {
+      options.countBlack = false;
+      Out("white's moves only\n");
+    } else if (word[0] == 'b') {
+      options.countWhite = false;
+      Out("black's moves only\n");
+    }
+  }
+
+  const int games = BookImport(file, options, ShowImportProgress);
+  OutConsoleOnly("Games: %d, nodes: %d\n", games, int(g_book.size()));
+  fclose(file);
+}
+
+}  // namespace
+
+void LoadStartupBook() {
+  BookClear();
+  if (LoadBook("book.bin")) return;
+
+  FILE* file = fopen("book.txt", "r");
+  if (!file) {
+    Out("book.txt not found\n");
+    return;
+  }
+  Out("reading book.txt...\n");
+  BookReadText(file);
+  fclose(file);
+  Out("book.txt: %d nodes\n", int(g_book.size()));
+}
+
+void CmdBook(const char* line) {
+  if (std::strcmp(line, "book clean") == 0) {
+    BookClear();
+  } else if (StartsWith(line, "book import")) {
+    ImportGames(TextAfter(line, "book import "));
+  } else if (StartsWith(line, "book load")) {
+    LoadBook(TextAfter(line, "book load "));
+  } else if (StartsWith(line, "book save")) {
+    SaveBook(TextAfter(line, "book save "));
+  }
+}
+
+void CmdBk(const char*) {
+  char listing[BOOK_LISTING_SIZE];
+  BookProbe(g_position, listing);
+  Out(" %s\n\n", listing);
+}

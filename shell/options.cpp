@@ -1,0 +1,27 @@
+// Engine settings shared by the interfaces.
+#include "shell/options.h"
+
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+
+#include "shell/console.h"
+#include "shell/shell.h"
+
+void ResizeHash(double megabytes) {
+  TranspositionTable& table = g_search.m_shared.m_table;
+  SetHashSize(table, megabytes);
+  if (g_protocol != UCI) {
+    Out("main hash: %8" PRIu64 " nodes = ", table.m_size);
+    Out("%lf MB\n", HashMegabytes(table));
+  }
+}
+
+int KnpsToNodeRate(long long knps) { return int(Clamp(knps * 1000, 0, INT_MAX)); }
+
+int EloToNodeRate(int elo) {
+  double rate = 200000.0 * pow(10.0, (double(elo) - 2100) * 0.0025);
+  // Absurd Elo values saturate instead of overflowing the conversion.
+  if (!(rate < double(INT_MAX))) return INT_MAX;
+  return int(rate);
+}

@@ -1,0 +1,14 @@
+// Engine settings that several interfaces change (UCI options, xboard
+// commands, Velta.ini): the table size and the strength limiting rules.
+#pragma once
+
+// Sizes the transposition table for a request in megabytes and, outside
+// UCI, reports the size it got ("main hash: ...").
+void ResizeHash(double megabytes);
+
+// The node rate of a LimitKNPS value in thousands of nodes per second,
+// saturated (0 and below mean no limit).
+int KnpsToNodeRate(long long knps);
+
+// 200000 * 10^((elo - 2100) * 0.0025) nodes per second, truncated.
+int EloToNodeRate(int elo);
