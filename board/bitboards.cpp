@@ -1,9 +1,8 @@
-// The precomputed attack tables: single squares, between-sets, leaper
+// The precomputed attack tables: between-sets, leaper
 // attacks, slider rays, the square of the pawn, and magic-bitboard tables for
 // bishops and rooks. Built once at start-up; read-only afterwards.
 #include "board/bitboards.h"
 
-U64 g_squareBit[64];
 U64 g_between[64][64];
 U64 g_knightAttacks[64];
 U64 g_kingAttacks[64];
@@ -176,8 +175,6 @@ void FillMagicTable(U64* table, int* offsets, const U64* masks, const U64* magic
 
 void InitBoardTables() {
   if (g_bishopTable) return;  // built once
-
-  for (int f = 0; f < 64; ++f) g_squareBit[f] = SquareBit(f);
 
   // Rays and between-sets by walking the eight directions.
   for (int f = 0; f < 64; ++f) {

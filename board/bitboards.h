@@ -33,9 +33,6 @@ inline FLD PopLSB(U64& b) {
   return f;
 }
 
-// The square of the lowest set bit, without clearing it. Requires b != 0.
-inline FLD LowestSquare(U64 b) { return FLD(63 - __builtin_ctzll(b)); }
-
 // Number of set bits. With the population-count instruction available the
 // compiler's builtin is one instruction; otherwise the bits are added in
 // pairs, nibbles and bytes inline, which is faster than the library routine
@@ -55,7 +52,6 @@ inline int CountBits(U64 b) {
 // Attack tables, built once by InitBoardTables and read-only afterwards
 // ---------------------------------------------------------------------------
 
-extern U64 g_squareBit[64];
 extern U64 g_between[64][64];
 extern U64 g_knightAttacks[64];
 extern U64 g_kingAttacks[64];

@@ -63,10 +63,20 @@ void EndAllThreads() {
 }
 
 void RegisterPool(WorkerPool& pool, SharedSearch& shared) {
+  static bool atExit = false;
+  if (!atExit) atExit = std::atexit(EndAllThreads) == 0;
   for (auto& entry : s_pools)
     if (entry.first == &pool) return;
-  if (s_pools.empty()) std::atexit(EndAllThreads);
   s_pools.emplace_back(&pool, &shared);
+}
+
+void UnregisterPool(WorkerPool& pool) {
+  for (size_t i = 0; i < s_pools.size(); ++i) {
+    if (s_pools[i].first == &pool) {
+      s_pools.erase(s_pools.begin() + long(i));
+      return;
+    }
+  }
 }
 
 SearchWorker* NewWorker(SharedSearch& shared, int id) {
@@ -91,6 +101,10 @@ int SetWorkerCount(WorkerPool& pool, SharedSearch& shared, int count) {
 
   EndThreads(pool, shared);
   pool.m_workers.resize(1);
+  if (count == 1) {
+    UnregisterPool(pool);
+    return 1;
+  }
   RegisterPool(pool, shared);
 
   pthread_attr_t attributes;

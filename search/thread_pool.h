@@ -28,8 +28,9 @@ struct WorkerPool {
 };
 
 // Makes the pool hold count workers (limited to 1 ... MAX_THREADS), keeping
-// the main worker. Only between searches. Returns the count it has: fewer
-// when memory or threads ran out.
+// the main worker. Only between searches; a pool is set back to one worker
+// before it is destroyed. Returns the count it has: fewer when memory or
+// threads ran out.
 int SetWorkerCount(WorkerPool& pool, SharedSearch& shared, int count);
 
 // Copies root into every helper and sets them searching.

@@ -70,9 +70,11 @@ const DuringSearch NONE = {0, DROP_LINE};
 const CommandEntry COMMANDS[] = {
     // word       loop  handler          analyze              thinking             EPD test
     {"analyze",    2, CmdAnalyze,    NONE,                NONE,                NONE},
+    {"bench",      5, CmdBench,      NONE,                NONE,                NONE},
     {"bk",         2, CmdBk,         NONE,                NONE,                NONE},
     {"board",      1, CmdBoard,      {1, SHOW_BOARD},     NONE,                {1, SHOW_BOARD}},
     {"book",       4, CmdBook,       NONE,                NONE,                NONE},
+    {"cores",      5, CmdCores,      NONE,                NONE,                NONE},
     {"epdtest",    3, CmdEpdTest,    NONE,                NONE,                NONE},
     {"eval",       1, CmdEval,       NONE,                NONE,                NONE},
     {"exit",       0, nullptr,       {2, STOP_SEARCH},    NONE,                {2, STOP_SEARCH}},
@@ -83,6 +85,7 @@ const CommandEntry COMMANDS[] = {
     {"limit",      2, CmdLimit,      NONE,                NONE,                NONE},
     {"list",       2, CmdList,       NONE,                NONE,                NONE},
     {"load",       2, CmdLoad,       NONE,                NONE,                NONE},
+    {"memory",     6, CmdMemory,     NONE,                NONE,                NONE},
     {"mirror",     2, CmdMirror,     NONE,                NONE,                NONE},
     {"mt",         2, CmdMirrorTest, NONE,                NONE,                NONE},
     {"new",        3, CmdNew,        {3, STOP_SEARCH},    {3, STOP_SEARCH},    {3, STOP_SEARCH}},

@@ -4,6 +4,8 @@
 
 // analyze.cpp
 void CmdAnalyze(const char* line);
+// bench_command.cpp
+void CmdBench(const char* line);
 // book_commands.cpp
 void CmdBk(const char* line);
 void CmdBook(const char* line);
@@ -38,6 +40,8 @@ void CmdPosition(const char* line);
 void CmdSetOption(const char* line);
 void CmdUci(const char* line);
 // xboard.cpp
+void CmdCores(const char* line);
+void CmdMemory(const char* line);
 void CmdPing(const char* line);
 void CmdProtover(const char* line);
 void CmdXboard(const char* line);

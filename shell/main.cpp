@@ -4,18 +4,42 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "board/bitboards.h"
 #include "board/random.h"
 #include "eval/evaluate.h"
+#include "shell/bench_command.h"
 #include "shell/book_commands.h"
 #include "shell/config.h"
 #include "shell/console.h"
 #include "shell/options.h"
 #include "shell/shell.h"
 
-int main() {
+namespace {
+
+// velta bench [depth]: the bench in a fresh state, without Velta.ini, book or
+// log, on the default table and one thread.
+int BenchFromCommandLine(int argc, char** argv) {
+  const int depth = argc > 2 ? ParseIntClamped(argv[2]) : BENCH_DEPTH;
+  g_protocol = UCI;  // no start-up lines
+  InitBoardTables();
+  InitHashKeys();
+  InitSearchEngine(g_search);
+  SetHashSize(g_search.m_shared.m_table, DEFAULT_HASH_MB);
+  InitEvalTables();
+  RunBench(depth < 1 ? 1 : depth > LAST_DEPTH ? LAST_DEPTH : depth);
+  return 0;
+}
+
+}  // namespace
+
+// The program takes one command-line form, "bench [depth]"; any other
+// arguments are passed over as they always were.
+int main(int argc, char** argv) {
+  if (argc > 1 && strcmp(argv[1], "bench") == 0) return BenchFromCommandLine(argc, argv);
+
   ReadIniFile();
   if (IniGetInt("WriteLog", 0) != 0) g_log = fopen("velta.log", "a");
 
@@ -43,10 +67,10 @@ int main() {
   setbuf(stdin, nullptr);
 
   InitBoardTables();
-  g_randomState = 42;  // the hash keys, and with them book files, never change
-  InitHashKeys();
+  InitHashKeys();  // from seed 42: the keys, and with them book files, never change
   InitSearchEngine(g_search);
-  ResizeHash(IniGetDouble("HashMB", 32));
+  SetThreadsOption(IniGetInt("Threads", 1));
+  ResizeHash(IniGetDouble("HashMB", DEFAULT_HASH_MB));
   LoadStartupBook();
   g_randomState = uint32_t(time(nullptr));
   g_position.SetStartPosition();

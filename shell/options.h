@@ -1,10 +1,18 @@
 // Engine settings that several interfaces change (UCI options, xboard
-// commands, Velta.ini): the table size and the strength limiting rules.
+// commands, Velta.ini): the table size, the threads and the strength
+// limiting rules.
 #pragma once
+
+// The table size without a HashMB setting.
+const double DEFAULT_HASH_MB = 32;
 
 // Sizes the transposition table for a request in megabytes and, outside
 // UCI, reports the size it got ("main hash: ...").
 void ResizeHash(double megabytes);
+
+// Sets the number of search threads; values below 1 mean 1, above
+// MAX_THREADS the maximum.
+void SetThreadsOption(long long count);
 
 // The node rate of a LimitKNPS value in thousands of nodes per second,
 // saturated (0 and below mean no limit).

@@ -38,6 +38,7 @@ void CmdUci(const char*) {
   Out("option name UCI_LimitStrength type check default false\n");
   Out("option name UCI_Elo type spin default 2100 min 1200 max 2400\n");
   Out("option name LimitKNPS type spin default 9999 min 1 max 9999\n");
+  Out("option name Threads type spin default 1 min 1 max %d\n", MAX_THREADS);
   Out("uciok\n");
 }
 
@@ -59,6 +60,8 @@ void CmdSetOption(const char* line) {
     limits.limitStrength = strcmp(value, "false") != 0 && strcmp(value, "0") != 0;
   } else if (strcmp(name, "UCI_Elo") == 0) {
     limits.nodeRate = EloToNodeRate(ParseIntClamped(value));
+  } else if (strcmp(name, "Threads") == 0) {
+    SetThreadsOption(ParseInt(value));
   } else if (strcmp(name, "LimitKNPS") == 0) {
     const int knps = ParseIntClamped(value);
     if (knps != 9999) {

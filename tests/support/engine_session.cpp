@@ -145,6 +145,22 @@ bool EngineSession::Running() {
 
 bool EngineSession::Signal(int signalNumber) { return m_pid > 0 && kill(m_pid, signalNumber) == 0; }
 
+int EngineSession::ThreadCount() {
+  if (!Running()) return -1;
+  std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, 8, "Threads:") == 0) return std::atoi(line.c_str() + 8);
+  return -1;
+}
+
+bool EngineSession::SlowEngine() {
+#ifdef VELTA_SANITIZED_ENGINE
+  return true;
+#else
+  return !SplitWords(VELTA_EMULATOR).empty();
+#endif
+}
+
 bool EngineSession::Send(const std::string& line) { return SendRaw(line + "\n"); }
 
 bool EngineSession::SendRaw(const std::string& text) {

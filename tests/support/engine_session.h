@@ -53,6 +53,13 @@ class EngineSession {
   // Sends a signal to the engine (to its emulator under a cross build, which
   // passes it on).
   bool Signal(int signalNumber);
+  // The number of threads of the engine's process (under an emulator, a
+  // wrapper or a sanitizer runtime, which may add threads of their own); -1
+  // when it is not running.
+  int ThreadCount();
+  // Whether the engine runs many times slower than a native Release build:
+  // under an emulator or a wrapper, or built with a sanitizer.
+  static bool SlowEngine();
 
   // Writes line and a line feed to the engine's standard input.
   bool Send(const std::string& line);

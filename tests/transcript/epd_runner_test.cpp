@@ -71,8 +71,12 @@ TEST(EpdRunner, TwoPositionsOneSolved) {
     EXPECT_EQ(found[d].depth, d + 1);
     EXPECT_EQ(found[d].line, "1. Qxf7# {+Mate in 1} ");
   }
-  // Solved at once: the squared time is (almost) 0.
-  EXPECT_LT(SquaredTime(text, first), 0.01);
+  // Solved at the first depth: the time of its first right answer, taken
+  // just before its line was printed, so at most the line's time (shown in
+  // centiseconds, truncated).
+  const double solvedBy = (found[0].centiseconds + 1) / 100.0;
+  const double firstSq = SquaredTime(text, first);
+  EXPECT_LE(firstSq, solvedBy * solvedBy + 1e-6);
   EXPECT_NE(text.find("\n\n" + lines[1] + "\n\n", first), std::string::npos);
 
   // Second position: never right, so it counts the full half second.
@@ -82,10 +86,10 @@ TEST(EpdRunner, TwoPositionsOneSolved) {
   const std::vector<std::string> verdicts = Verdicts(part2);
   ASSERT_FALSE(verdicts.empty());
   for (const std::string& v : verdicts) EXPECT_EQ(v, "  no ");
-  // (0 + 0.5 * 0.5) / 2 = 0.125, printed with six decimals.
+  // (t * t + 0.5 * 0.5) / 2 with the first position's t, printed with six
+  // decimals.
   const double meanSq = SquaredTime(text, second);
-  EXPECT_GE(meanSq, 0.125);
-  EXPECT_LT(meanSq, 0.13);
+  EXPECT_NEAR(meanSq, (firstSq + 0.25) / 2, 1e-5);
   const size_t end = text.find("\n\n", text.find("<Sq. time>", second));
   EXPECT_EQ(text.substr(end), "\n\nWhite(1): ");
   EXPECT_EQ(text.find("Score: ", second + 2), std::string::npos);

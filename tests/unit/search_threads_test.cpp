@@ -1,0 +1,141 @@
+// Several search workers sharing one table: fixed-depth searches with four
+// threads, the pool between searches, and table slots torn by two writers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "eval/evaluate.h"
+#include "search/search.h"
+
+namespace {
+
+std::vector<std::string> BenchPositions() {
+  std::ifstream in(VELTA_TEST_DATA "/bench.epd");
+  std::vector<std::string> positions;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) positions.push_back(line);
+  return positions;
+}
+
+bool IsLegal(Position pos, Move move) {
+  MoveList list;
+  pos.GenerateAll(list);
+  for (int i = 0; i < list.count; ++i)
+    if (list.entries[i].move == move) return pos.MakeMove(move);
+  return false;
+}
+
+class SearchThreads : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InitBoardTables();
+    InitHashKeys();
+    InitEvalTables();
+  }
+
+  void SetUp() override {
+    m_engine = new SearchEngine;
+    InitSearchEngine(*m_engine);
+    SetHashSize(m_engine->m_shared.m_table, 4);
+  }
+
+  void TearDown() override {
+    SetThreads(*m_engine, 1);
+    std::free(m_engine->m_shared.m_table.m_entries);
+    delete m_engine;
+  }
+
+  // A thinking search of fen to the given depth; returns the move to play.
+  Move SearchToDepth(const std::string& fen, int depth, bool& played) {
+    Position root;
+    EXPECT_TRUE(root.ReadFEN(fen.c_str())) << fen;
+    SearchLimits& limits = m_engine->m_shared.m_limits;
+    limits = SearchLimits();
+    limits.hardLimit = limits.softLimit = 0;
+    limits.depthLimit = depth;
+    StartSearch(*m_engine, root, THINK_POLICY, SearchHooks());
+    played = RunSearch(*m_engine, THINK_POLICY);
+    return MainWorker(*m_engine).m_bestPV.First();
+  }
+
+  SearchEngine* m_engine = nullptr;
+};
+
+TEST_F(SearchThreads, FourThreadsPlayALegalMoveInEveryBenchPosition) {
+  ASSERT_EQ(SetThreads(*m_engine, 4), 4);
+  const std::vector<std::string> positions = BenchPositions();
+  ASSERT_EQ(positions.size(), 30u);
+  for (const std::string& fen : positions) {
+    bool played = false;
+    const Move move = SearchToDepth(fen, 6, played);
+    EXPECT_TRUE(played) << fen;
+    Position pos;
+    pos.ReadFEN(fen.c_str());
+    EXPECT_TRUE(IsLegal(pos, move)) << fen;
+    // Every helper is parked again and its nodes are in the total.
+    EXPECT_EQ(m_engine->m_pool.m_busy, 0) << fen;
+    const SearchWorker& main = MainWorker(*m_engine);
+    EXPECT_GT(TotalNodes(main), main.m_nodes) << fen;
+  }
+}
+
+TEST_F(SearchThreads, ThreadCountChangesBetweenSearches) {
+  const std::string fen = BenchPositions().at(1);
+  for (int threads : {3, 1, 8, 2}) {
+    ASSERT_EQ(SetThreads(*m_engine, threads), threads);
+    EXPECT_EQ(int(m_engine->m_pool.m_threads.size()), threads - 1);
+    bool played = false;
+    const Move move = SearchToDepth(fen, 5, played);
+    Position pos;
+    pos.ReadFEN(fen.c_str());
+    EXPECT_TRUE(played && IsLegal(pos, move)) << threads << " threads";
+  }
+  EXPECT_EQ(SetThreads(*m_engine, 0), 1);
+  EXPECT_EQ(SetThreads(*m_engine, MAX_THREADS + 1), MAX_THREADS);
+}
+
+TEST_F(SearchThreads, OneThreadSearchesAsTheSingleThreadedEngine) {
+  // The same search twice on a fresh table gives the same count: nothing of
+  // a helper leaks into a one-thread search.
+  const std::string fen = BenchPositions().at(3);
+  U64 nodes[2];
+  for (U64& n : nodes) {
+    ClearHash(m_engine->m_shared.m_table);
+    m_engine->m_shared.m_table.m_age = 0;
+    bool played = false;
+    SearchToDepth(fen, 7, played);
+    n = TotalNodes(MainWorker(*m_engine));
+    SetThreads(*m_engine, 4);
+    SearchToDepth(fen, 7, played);
+    SetThreads(*m_engine, 1);
+  }
+  EXPECT_EQ(nodes[0], nodes[1]);
+}
+
+TEST(HashTableSharing, SlotWithWordsOfTwoWritesIsNotTakenForEither) {
+  TranspositionTable table;
+  SetHashSize(table, 0.001);
+  const U64 a = 0x123456789ABCDEF0ULL, b = a + table.m_size;  // the same slot
+  RecordHash(table, a, 1234, 5, 77, HASH_EXACT, 0);
+  HashEntry first = table.m_entries[b % table.m_size];
+  RecordHash(table, b, 4321, 9, -55, HASH_BETA, 0);
+  HashHit hit;
+  EXPECT_TRUE(ProbeHash(table, b, hit));
+  EXPECT_EQ(hit.move, 4321u);
+  // Each word of the first write in turn over the second.
+  for (int word = 0; word < 3; ++word) {
+    HashEntry torn = table.m_entries[b % table.m_size];
+    if (word == 0) torn.m_check = first.m_check;
+    if (word == 1) torn.m_data = first.m_data;
+    if (word == 2) torn.m_meta = first.m_meta;
+    table.m_entries[b % table.m_size] = torn;
+    EXPECT_FALSE(ProbeHash(table, a, hit)) << "word " << word;
+    EXPECT_FALSE(ProbeHash(table, b, hit)) << "word " << word;
+    RecordHash(table, b, 4321, 9, -55, HASH_BETA, 0);
+  }
+  std::free(table.m_entries);
+}
+
+}  // namespace
