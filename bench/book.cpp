@@ -13,10 +13,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "board/bitboards.h"
+#include "board/numbers.h"
 #include "board/random.h"
 #include "book/book.h"
 
@@ -48,35 +48,18 @@ long long ResidentBytes() {
   return n == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
 }
 
-// Runs the import with standard output captured (the progress lines) and
-// returns the number of games from its last line.
-int ImportQuietly(const std::string& arguments) {
-  fflush(stdout);
-  FILE* capture = tmpfile();
-  if (!capture) return -1;
-  int saved = dup(1);
-  dup2(fileno(capture), 1);
-  BookImport(arguments.c_str());
-  fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-
-  int games = -1, nodes = 0;
-  rewind(capture);
-  char line[256];
-  // Progress lines end in carriage returns, the last one in a line feed.
-  int c, length = 0;
-  while ((c = fgetc(capture)) != EOF) {
-    if (c == '\r' || c == '\n') {
-      line[length] = 0;
-      sscanf(line, "Games: %d, nodes: %d", &games, &nodes);
-      if (std::strncmp(line, "can't open", 10) == 0) fprintf(stderr, "%s\n", line);
-      length = 0;
-    } else if (length < int(sizeof line) - 1) {
-      line[length++] = char(c);
-    }
+// Imports the games of path up to maxPly plies into the book; returns the
+// number of games, -1 when the file cannot be opened.
+int ImportGames(const std::string& path, int maxPly) {
+  FILE* file = fopen(path.c_str(), "r");
+  if (!file) {
+    fprintf(stderr, "can't open %s\n", path.c_str());
+    return -1;
   }
-  fclose(capture);
+  ImportOptions options;
+  options.maxPly = maxPly;
+  const int games = BookImport(file, options, nullptr);
+  fclose(file);
   return games;
 }
 
@@ -93,7 +76,7 @@ int main(int argc, char** argv) {
 
   const long long heapBefore = HeapInUse(), rssBefore = ResidentBytes();
   const double importStart = Seconds();
-  const int gameCount = ImportQuietly(games + " " + maxPly);
+  const int gameCount = ImportGames(games, ParseIntClamped(maxPly.c_str()));
   const double importTime = Seconds() - importStart;
   const long long heapAfter = HeapInUse(), rssAfter = ResidentBytes();
   if (gameCount <= 0) {

@@ -38,6 +38,10 @@ struct Pair {
 
 enum Mode { HITS, MIXED, MISSES };
 
+// The cache the runs evaluate with, as a search worker owns one (static:
+// too large for the stack).
+PawnCache s_cache;
+
 // Evaluates every pair rounds times in the order of the mode; returns the
 // sum of the scores and the time taken.
 long long Run(const std::vector<Pair>& pairs, int rounds, Mode mode, double& seconds) {
@@ -47,7 +51,7 @@ long long Run(const std::vector<Pair>& pairs, int rounds, Mode mode, double& sec
     for (int i = 0; i < rounds; ++i) {
       const bool second = mode == HITS ? false : mode == MISSES ? (i & 1) != 0 : (i & 2) != 0;
       const Position& pos = second ? pair.b : pair.a;
-      checksum += pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE);
+      checksum += Evaluate(pos, s_cache, -INFINITY_SCORE, INFINITY_SCORE);
     }
   }
   seconds = Seconds() - start;

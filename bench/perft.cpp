@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "search/search_engine.h"
+#include "board/perft.h"
 
 namespace {
 
@@ -18,10 +18,15 @@ double Seconds() {
   return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
+// The position and its move lists, one per remaining depth (static: too
+// large for the stack).
+Position s_pos;
+MoveList s_lists[MAX_PERFT_DEPTH + 1];
+
 U64 TimedPerft(const char* fen, int depth, double& seconds) {
-  g_search.m_pos.ReadFEN(fen);
+  s_pos.ReadFEN(fen);
   double start = Seconds();
-  U64 nodes = Perft(depth);
+  U64 nodes = Perft(s_pos, s_lists, depth);
   seconds = Seconds() - start;
   return nodes;
 }
@@ -46,7 +51,7 @@ int RunSuite(const char* path, unsigned long long maxNodes) {
       int depth;
       unsigned long long count;
       if (std::sscanf(at[0] == ';' ? at + 1 : at, "D%d %llu", &depth, &count) == 2 &&
-          count <= maxNodes && depth > bestDepth) {
+          count <= maxNodes && depth > bestDepth && depth <= MAX_PERFT_DEPTH) {
         bestDepth = depth;
         bestCount = count;
       }

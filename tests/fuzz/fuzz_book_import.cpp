@@ -1,10 +1,12 @@
-// Game-file text into BookImport, with the maximum ply and the colour taken
-// from the first byte, then probes of the start position and of the
-// positions after each of its moves.
+// Game-file text into the book command's import (which reads the maximum ply
+// and the colour, then runs BookImport), with those arguments taken from the
+// first byte, then probes of the start position and of the positions after
+// each of its moves.
 #include <string>
 
 #include "book/book.h"
 #include "fuzz_support.h"
+#include "shell/commands.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInitEngine();
@@ -13,10 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   BookClear();
   FuzzWriteFile("games.pgn", data + 1, size - 1);
-  static const char* const ARGUMENTS[] = {"games.pgn",       "games.pgn 4",    "games.pgn 40 w",
-                                          "games.pgn 999 b", "games.pgn -3",   "games.pgn 0",
-                                          "games.pgn 12 x",  "games.pgn 99999999999999999999"};
-  BookImport(ARGUMENTS[data[0] % (sizeof ARGUMENTS / sizeof ARGUMENTS[0])]);
+  static const char* const LINES[] = {
+      "book import games.pgn",      "book import games.pgn 4",
+      "book import games.pgn 40 w", "book import games.pgn 999 b",
+      "book import games.pgn -3",   "book import games.pgn 0",
+      "book import games.pgn 12 x", "book import games.pgn 99999999999999999999"};
+  CmdBook(LINES[data[0] % (sizeof LINES / sizeof LINES[0])]);
 
   static Position pos;
   pos.SetStartPosition();

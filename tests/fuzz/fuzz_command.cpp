@@ -4,11 +4,14 @@
 // node count and time, so that a search started by the line ends quickly.
 //
 // Lines that would end the process (quit), wait for input without end
-// (analyze, go infinite) or read and write files (load, mt, epdtest, the
-// book's load, save and import) are left out; so is setoption Hash, whose
-// sizes the fuzzer's memory limit would take for leaks. Numbers of go and
-// perft are capped for the same reason: a deep perft or a long search is
-// correct behaviour, only slow.
+// (analyze, go infinite), read and write files (load, mt, epdtest, the book's
+// load, save and import) or search thirty positions with limits of their own
+// (bench) are left out; so are the table size (setoption Hash, memory), whose
+// sizes the fuzzer's memory limit would take for leaks, and the thread count
+// (setoption Threads, cores), whose helper threads would outlive the input
+// and change how every later input searches.
+// Numbers of go and perft are capped, as the fuzzer would take a deep perft
+// or a long search for a hang: it is correct behaviour, only slow.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,14 +19,13 @@
 
 #include "book/book.h"
 #include "fuzz_support.h"
-#include "shell/command_table.h"
 #include "shell/console.h"
 #include "shell/shell.h"
 
 namespace {
 
 void SmallLimits() {
-  SearchLimits& limits = g_search.m_limits;
+  SearchLimits& limits = g_search.m_shared.m_limits;
   limits = SearchLimits();
   limits.depthLimit = 2;
   limits.nodeLimit = 3000;
@@ -96,9 +98,11 @@ bool Searchable(const Position& pos) {
 }
 
 bool Skipped(const std::string& line, const char* command) {
-  if (line.find("Hash") != std::string::npos) return true;
+  if (line.find("Hash") != std::string::npos || line.find("Threads") != std::string::npos)
+    return true;
   if (!command) return false;
-  static const char* const SKIP[] = {"analyze", "quit", "load", "mt", "epdtest"};
+  static const char* const SKIP[] = {"analyze", "quit",  "load",   "mt",
+                                     "epdtest", "bench", "memory", "cores"};
   for (const char* word : SKIP)
     if (strcmp(command, word) == 0) return true;
   if (strcmp(command, "book") == 0) {
@@ -117,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzWorkDir();
   g_protocol = CONSOLE;
   g_force = false;
-  g_search.multiPV = 1;
+  g_search.m_shared.m_multiPV = 1;
   g_commandQueue.clear();
   g_position.SetStartPosition();
   BookClear();

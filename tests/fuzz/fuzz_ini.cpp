@@ -4,6 +4,7 @@
 
 #include "fuzz_support.h"
 #include "shell/config.h"
+#include "shell/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzWorkDir();

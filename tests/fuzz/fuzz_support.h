@@ -16,10 +16,11 @@
 #include "board/position.h"
 #include "board/random.h"
 #include "eval/evaluate.h"
-#include "search/search_engine.h"
+#include "search/search.h"
+#include "shell/shell.h"
 
-// Tables as at start-up: board tables, keys from seed 42, the evaluation
-// tables and a small transposition table.
+// Tables as at start-up: board tables, keys from seed 42, the search engine's
+// main worker with a small transposition table, and the evaluation tables.
 inline void FuzzInitEngine() {
   static bool done = false;
   if (done) return;
@@ -27,7 +28,8 @@ inline void FuzzInitEngine() {
   InitBoardTables();
   g_randomState = 42;
   InitHashKeys();
-  SetHashSize(1);
+  InitSearchEngine(g_search);
+  SetHashSize(g_search.m_shared.m_table, 1);
   InitEvalTables();
 }
 

@@ -6,12 +6,15 @@
 #include <fstream>
 #include <string>
 
-#include "search/search_engine.h"
+#include "board/perft.h"
 #include "test_support.h"
 
 namespace {
 
 const U64 NODE_CAP = 2000000;
+
+// One move list per remaining depth (static: far too large for the stack).
+MoveList s_lists[MAX_PERFT_DEPTH + 1];
 
 struct PerftCase {
   std::string fen;
@@ -47,8 +50,8 @@ TEST(Perft, ReferenceSuite) {
   while (std::getline(file, line)) {
     PerftCase c;
     ASSERT_TRUE(ParseLine(line, c)) << line;
-    g_search.m_pos.ReadFEN(c.fen.c_str());
-    EXPECT_EQ(Perft(c.depth), c.count) << c.fen << " depth " << c.depth;
+    Position pos = PositionFromFen(c.fen.c_str());
+    EXPECT_EQ(Perft(pos, s_lists, c.depth), c.count) << c.fen << " depth " << c.depth;
     ++positions;
   }
   // A truncated data file must not pass.
@@ -59,7 +62,11 @@ TEST(Perft, StartPositionShallowDepths) {
   InitBoardForTests();
   const U64 expected[] = {1, 20, 400, 8902, 197281};
   for (int depth = 0; depth <= 4; ++depth) {
-    g_search.m_pos.ReadFEN(START_FEN);
-    EXPECT_EQ(Perft(depth), expected[depth]);
+    Position pos = PositionFromFen(START_FEN);
+    EXPECT_EQ(Perft(pos, s_lists, depth), expected[depth]);
+    // Every move made is taken back: the position comes back as it was.
+    EXPECT_EQ(pos.m_hashKey, PositionFromFen(START_FEN).m_hashKey) << depth;
+    EXPECT_EQ(pos.m_undoCount, 0) << depth;
+    EXPECT_EQ(Fen(pos), Fen(PositionFromFen(START_FEN))) << depth;
   }
 }

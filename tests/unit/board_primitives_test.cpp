@@ -39,13 +39,25 @@ TEST(MoveLayout, FieldsAndCastlingValues) {
   EXPECT_EQ(Promotion(m), WQUEEN);
   EXPECT_TRUE(IsCaptureOrPromotion(m));
 
-  struct Case { Move move; FLD from, to; PIECE king; };
-  const Case castles[] = {{CASTLE_WHITE_SHORT, E1, G1, WKING}, {CASTLE_WHITE_LONG, E1, C1, WKING},
-                          {CASTLE_BLACK_SHORT, E8, G8, BKING}, {CASTLE_BLACK_LONG, E8, C8, BKING}};
+  // The four castling moves by value (the move layout's fixed numbers) and
+  // by their fields.
+  struct Case {
+    Move move;
+    Move value;
+    FLD from, to;
+    PIECE king;
+  };
+  const Case castles[] = {{CASTLE_WHITE_SHORT, 53180, E1, G1, WKING},
+                          {CASTLE_WHITE_LONG, 52924, E1, C1, WKING},
+                          {CASTLE_BLACK_SHORT, 53636, E8, G8, BKING},
+                          {CASTLE_BLACK_LONG, 53380, E8, C8, BKING}};
   for (const Case& c : castles) {
-    EXPECT_EQ(c.move, MakeMoveValue(c.from, c.to, c.king));
-    EXPECT_EQ(Captured(c.move), NOPIECE);
-    EXPECT_EQ(Promotion(c.move), NOPIECE);
+    EXPECT_EQ(c.move, c.value);
+    EXPECT_EQ(From(c.move), c.from) << c.value;
+    EXPECT_EQ(To(c.move), c.to) << c.value;
+    EXPECT_EQ(Piece(c.move), c.king) << c.value;
+    EXPECT_EQ(Captured(c.move), NOPIECE) << c.value;
+    EXPECT_EQ(Promotion(c.move), NOPIECE) << c.value;
   }
 }
 

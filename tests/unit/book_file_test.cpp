@@ -1,5 +1,6 @@
 // The book table and its binary file: byte layout, loading that adds up, and
-// files that are missing, short, odd-sized, empty, random or not files at all.
+// files that are missing, short, odd-sized, empty, random or not files at all;
+// the file functions are silent and the book command reports their results.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "board/random.h"
 #include "book/book.h"
+#include "shell/commands.h"
 #include "test_support.h"
 
 namespace {
@@ -54,6 +56,32 @@ class BookFile : public ::testing::Test {
   std::set<std::string> m_files;
 };
 
+// Runs the book command line and returns what it printed.
+std::string BookCommand(const std::string& line) {
+  fflush(stdout);
+  testing::internal::CaptureStdout();
+  CmdBook(line.c_str());
+  fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+// BookLoad and BookSave with standard output captured: they must print
+// nothing of their own.
+bool LoadSilently(const std::string& path) {
+  testing::internal::CaptureStdout();
+  const bool loaded = BookLoad(path.c_str());
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "BookLoad " << path;
+  return loaded;
+}
+bool SaveSilently(const std::string& path) {
+  testing::internal::CaptureStdout();
+  const bool saved = BookSave(path.c_str());
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "BookSave " << path;
+  return saved;
+}
+
 // The 12 bytes of one record, written out by hand.
 std::string Record(U64 key, uint32_t count) {
   std::string bytes;
@@ -83,9 +111,7 @@ TEST_F(BookFile, SaveWritesLittleEndianRecordsInAscendingUnsignedKeyOrder) {
   g_book[0x0100000000000000ULL] = 0x01020304;
 
   std::string path = Path("order.bin");
-  testing::internal::CaptureStdout();
-  BookSave(path.c_str());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "writing " + path + "...\n");
+  EXPECT_TRUE(SaveSilently(path));
 
   const std::string expected = Record(0x0000000000000002ULL, uint32_t(-2)) +
                                Record(0x0100000000000000ULL, 0x01020304) +
@@ -96,36 +122,38 @@ TEST_F(BookFile, SaveWritesLittleEndianRecordsInAscendingUnsignedKeyOrder) {
   // The start position's record, byte by byte.
   const unsigned char startRecord[12] = {0xE7, 0x57, 0x0B, 0x1E, 0xBC, 0xCA, 0x81, 0x14, 1, 0, 0, 0};
   EXPECT_EQ(Read(path).substr(24, 12), std::string(reinterpret_cast<const char*>(startRecord), 12));
+
+  // The command writes the same file and says so.
+  unlink(path.c_str());
+  EXPECT_EQ(BookCommand("book save " + path), "writing " + path + "...\n");
+  EXPECT_EQ(Read(path), expected);
 }
 
 TEST_F(BookFile, EmptyTableSavesEmptyFileSilently) {
   g_book.clear();
   std::string path = Path("empty.bin");
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(BookSave(path.c_str()));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_TRUE(SaveSilently(path));
+  EXPECT_EQ(Read(path), "");
+  Write("empty.bin", "old bytes");
+  EXPECT_EQ(BookCommand("book save " + path), "");
   EXPECT_EQ(Read(path), "");
 }
 
 TEST_F(BookFile, SaveToAPathThatCannotBeCreatedIsSilent) {
   BookClear();
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(BookSave((m_dir + "/no/such/folder/x.bin").c_str()));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const std::string path = m_dir + "/no/such/folder/x.bin";
+  EXPECT_FALSE(SaveSilently(path));
+  EXPECT_EQ(BookCommand("book save " + path), "");
   EXPECT_EQ(g_book.size(), 1u);
 }
 
 TEST_F(BookFile, LoadAddsCountsAndAcceptsAnyOrderAndRepeatedKeys) {
   BookClear();
   std::string path = Write("add.bin", Record(99, 5) + Record(START_KEY, 4) + Record(7, 1) + Record(99, 2));
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(BookLoad(path.c_str()));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), path + ": 3 nodes\n");
+  EXPECT_EQ(BookCommand("book load " + path), path + ": 3 nodes\n");
   EXPECT_EQ(g_book, (std::map<U64, int>{{7, 1}, {99, 7}, {START_KEY, 5}}));
 
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(BookLoad(path.c_str()));
-  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(LoadSilently(path));
   EXPECT_EQ(g_book, (std::map<U64, int>{{7, 2}, {99, 14}, {START_KEY, 9}}));
 }
 
@@ -134,11 +162,9 @@ TEST_F(BookFile, SavedBookLoadsBackOntoACleanBookWithCountsAdded) {
   g_book[0xFEDCBA9876543210ULL] = 42;
   g_book[1] = 0;
   std::string path = Path("round.bin");
-  testing::internal::CaptureStdout();
-  BookSave(path.c_str());
+  ASSERT_TRUE(SaveSilently(path));
   BookClear();
-  BookLoad(path.c_str());
-  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(LoadSilently(path));
   EXPECT_EQ(g_book, (std::map<U64, int>{{1, 0}, {START_KEY, 2}, {0xFEDCBA9876543210ULL, 42}}));
 }
 
@@ -176,10 +202,12 @@ TEST_F(BookFile, BadFilesLoadOnlyTheirWholeRecords) {
     std::map<U64, int> expected = g_book;
     for (const auto& entry : c.added) expected[entry.first] = int(uint32_t(expected[entry.first]) + uint32_t(entry.second));
     std::string path = Write(c.name, c.bytes);
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(BookLoad(path.c_str())) << c.name;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              path + ": " + std::to_string(expected.size()) + " nodes\n") << c.name;
+    EXPECT_TRUE(LoadSilently(path)) << c.name;
+    EXPECT_EQ(g_book, expected) << c.name;
+    BookClear();
+    EXPECT_EQ(BookCommand("book load " + path),
+              path + ": " + std::to_string(expected.size()) + " nodes\n")
+        << c.name;
     EXPECT_EQ(g_book, expected) << c.name;
   }
 }
@@ -190,16 +218,16 @@ TEST_F(BookFile, MissingFileOrFolderLeavesTheTableAsItWas) {
   const std::map<U64, int> before = g_book;
 
   std::string missing = m_dir + "/missing.bin";
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(BookLoad(missing.c_str()));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "can't open " + missing + "\n");
+  EXPECT_FALSE(LoadSilently(missing));
+  EXPECT_EQ(g_book, before);
+  EXPECT_EQ(BookCommand("book load " + missing), "can't open " + missing + "\n");
   EXPECT_EQ(g_book, before);
 
   std::string folder = Path("folder.bin");
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-  testing::internal::CaptureStdout();
-  BookLoad(folder.c_str());  // opening may succeed; there is nothing to read
-  testing::internal::GetCapturedStdout();
+  LoadSilently(folder);  // opening may succeed; there is nothing to read
+  EXPECT_EQ(g_book, before);
+  BookCommand("book load " + folder);
   EXPECT_EQ(g_book, before);
 }
 

@@ -1,6 +1,7 @@
 // Building the book from game files: game starts, move numbers in both
 // forms, ply limit, colour filter, repeated imports, files that can't be read
-// and games longer than a game record holds.
+// and games longer than a game record holds. The book command reads the
+// arguments and reports; BookImport itself only counts and returns the games.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,8 +9,10 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "book/book.h"
+#include "shell/commands.h"
 #include "shell/console.h"
 #include "test_support.h"
 
@@ -41,12 +44,18 @@ int CountOf(U64 key) {
   return found == g_book.end() ? -1 : found->second;
 }
 
+// The game counts BookImport passed to its callback.
+std::vector<int> s_gameStarts;
+
 std::string DataFile(const char* name) { return std::string(VELTA_TEST_DATA) + "/" + name; }
 
-// Runs BookImport on a clean book and returns what it printed.
+// Runs "book import" with the arguments and returns what it printed.
 std::string Import(const std::string& arguments) {
+  const std::string line = "book import " + arguments;
+  fflush(stdout);
   testing::internal::CaptureStdout();
-  BookImport(arguments.c_str());
+  CmdBook(line.c_str());
+  fflush(stdout);
   return testing::internal::GetCapturedStdout();
 }
 
@@ -61,7 +70,10 @@ class BookImportTest : public ::testing::Test {
     close(fd);
     m_file = name;
   }
-  void TearDown() override { unlink(m_file.c_str()); }
+  void TearDown() override {
+    g_log = nullptr;
+    unlink(m_file.c_str());
+  }
   void WriteGames(const std::string& text) { std::ofstream(m_file, std::ios::binary) << text; }
   std::string m_file;
 };
@@ -73,6 +85,37 @@ TEST_F(BookImportTest, OneGameCountsEveryPositionItReaches) {
   EXPECT_EQ(Import(m_file), "maxPly = 20\nGames: 1, nodes: 1\rGames: 1, nodes: 5\n");
   EXPECT_EQ(CountOf(START_KEY), 1);
   for (const char* line : {"e4", "e4 e5", "e4 e5 Nf3", "e4 e5 Nf3 Nc6"}) EXPECT_EQ(CountOf(KeyAfter(line)), 1) << line;
+}
+
+// BookImport itself: the options as given, one call of onGame at each game
+// start with the games so far, the number of games returned, and no output.
+TEST_F(BookImportTest, ImportReturnsTheGamesAndCallsBackAtEveryGameStart) {
+  FILE* file = fopen(DataFile("book_games.pgn").c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  ImportOptions options;
+  options.maxPly = 3;
+  options.countWhite = false;
+  s_gameStarts.clear();
+  testing::internal::CaptureStdout();
+  const int games = BookImport(file, options, [](int n) { s_gameStarts.push_back(n); });
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  fclose(file);
+  EXPECT_EQ(games, 3);
+  EXPECT_EQ(s_gameStarts, (std::vector<int>{1, 2, 3}));
+  // Black's moves up to ply 3 only: d4 is entered but not counted.
+  EXPECT_EQ(CountOf(KeyAfter("d4")), 0);
+  EXPECT_EQ(CountOf(KeyAfter("d4 Nf6")), 1);
+  EXPECT_EQ(CountOf(KeyAfter("d4 d6")), 1);
+  EXPECT_EQ(CountOf(KeyAfter("Nf3 d5 g3")), 0);
+  EXPECT_EQ(CountOf(KeyAfter("Nf3 d5 g3 c6")), -1);
+
+  // Without a callback, and from a file without games.
+  WriteGames("");
+  file = fopen(m_file.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(BookImport(file, ImportOptions(), nullptr), 0);
+  fclose(file);
 }
 
 TEST_F(BookImportTest, PlyLimitAndColourFilter) {
@@ -161,7 +204,7 @@ TEST_F(BookImportTest, ProgressAndOpenErrorsStayOutOfTheLog) {
   WriteGames("1.e4 e5\n");
   FILE* log = tmpfile();
   ASSERT_NE(log, nullptr);
-  g_log = log;
+  g_log = log;  // TearDown takes it away again should an assertion end the test
   Import(m_file + " 10 w");
   Import("/no/such/games.pgn");
   g_log = nullptr;

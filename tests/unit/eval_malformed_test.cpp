@@ -5,11 +5,17 @@
 // with the colour-flipped twin where the position allows it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "eval_test_util.h"
 
 namespace {
 
-int Full(const Position& pos) { return pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE); }
+// A score that a search could use: strictly inside the infinite window.
+::testing::AssertionResult Finite(int score) {
+  if (score > -INFINITY_SCORE && score < INFINITY_SCORE) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << score << " is not a finite score";
+}
 
 TEST(EvalMalformed, GarbageTextIsEvaluatedWithoutHarm) {
   const char* texts[] = {
@@ -23,17 +29,19 @@ TEST(EvalMalformed, GarbageTextIsEvaluatedWithoutHarm) {
   };
   for (const char* text : texts) {
     Position pos = EvalPosition(text);
-    int score = Full(pos);
-    EXPECT_GT(score, -INFINITY_SCORE) << text;
-    EXPECT_LT(score, INFINITY_SCORE) << text;
+    EXPECT_TRUE(Finite(EvalFull(pos))) << text;
     pos.FlipColors();
-    Full(pos);
+    EXPECT_TRUE(Finite(EvalFull(pos))) << "flipped: " << text;
   }
 }
 
 // Pawns on their own first rank and on the last rank: the passed-pawn terms
 // look one row beyond them, which must not leave the board tables. Black to
-// move and White to move shift the unstoppable test in opposite directions.
+// move and White to move shift the unstoppable test in opposite directions;
+// a Black knight makes White's pawns take the king-distance term instead.
+// The pawns are placed in colour-mirrored pairs and the kings on d1 and d8,
+// so each position is its own colour-flipped twin but for the knight, which
+// the flip moves to the other side too: both must score the same.
 TEST(EvalMalformed, PawnsOnTheEdgeRanks) {
   InitEvalForTests();
   for (int side = WHITE; side <= BLACK; ++side) {
@@ -47,12 +55,14 @@ TEST(EvalMalformed, PawnsOnTheEdgeRanks) {
       pos.m_pieceCount[WPAWN] = 2;
       pos.m_pieceCount[BPAWN] = 2;
       pos.m_side = COLOR(side);
-      int e1 = Full(pos);
+      const std::string what = std::string(side == WHITE ? "White" : "Black") + " to move" +
+                               (withPieces ? ", Black knight on f1" : ", kings only");
+      const int e1 = EvalFull(pos);
+      EXPECT_TRUE(Finite(e1)) << what;
       pos.FlipColors();
-      int e2 = Full(pos);
-      if (!withPieces) {
-        EXPECT_EQ(e1, e2);  // kings on d1/d8 mirror each other
-      }
+      const int e2 = EvalFull(pos);
+      EXPECT_TRUE(Finite(e2)) << what;
+      EXPECT_EQ(e1, e2) << what;
     }
   }
 }

@@ -36,14 +36,14 @@ TEST_P(EvalSymmetry, FlippedPositionScoresTheSame) {
     Position pos;
     pos.ReadFEN(line.c_str());
     // Both bounds of a narrow window too: the lazy exit must agree as well.
-    const int e1 = pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE);
-    const int lazy1 = pos.Evaluate(-1, 1);
+    const int e1 = EvalFull(pos);
+    const int lazy1 = Eval(pos, -1, 1);
     pos.FlipColors();
-    EXPECT_EQ(pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE), e1) << line;
-    EXPECT_EQ(pos.Evaluate(-1, 1), lazy1) << line;
+    EXPECT_EQ(EvalFull(pos), e1) << line;
+    EXPECT_EQ(Eval(pos, -1, 1), lazy1) << line;
     // Flipping back gives the first score again (and the same cache entries).
     pos.FlipColors();
-    EXPECT_EQ(pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE), e1) << line;
+    EXPECT_EQ(EvalFull(pos), e1) << line;
     if (e1 != 0) ++nonZero;
   }
   EXPECT_EQ(count, suite.positions) << suite.file;

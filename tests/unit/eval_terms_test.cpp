@@ -10,6 +10,8 @@
 // away; neither king's shelter looks at the h-file from e1/e8.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "eval/eval_tables.h"
 #include "eval/pawn_hash.h"
 #include "eval_test_util.h"
@@ -24,11 +26,10 @@ struct ScoreCase {
 void ExpectScores(const ScoreCase* cases, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     Position pos = EvalPosition(cases[i].fen);
-    EXPECT_EQ(pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE), cases[i].expected) << cases[i].fen;
+    EXPECT_EQ(EvalFull(pos), cases[i].expected) << cases[i].fen;
     // The colour-flipped twin scores the same for its side to move.
     pos.FlipColors();
-    EXPECT_EQ(pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE), cases[i].expected)
-        << "flipped: " << cases[i].fen;
+    EXPECT_EQ(EvalFull(pos), cases[i].expected) << "flipped: " << cases[i].fen;
   }
 }
 
@@ -270,45 +271,48 @@ TEST(Evaluate, PawnlessSideCannotWinWithOneMinorPiece) {
 TEST(Evaluate, LazyExitReturnsTheBoundExactly) {
   InitEvalForTests();
   Position rookUp = EvalPosition("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");  // S = 600, full 647
-  EXPECT_EQ(rookUp.Evaluate(0, 1), 1);
-  EXPECT_EQ(rookUp.Evaluate(-INFINITY_SCORE, INFINITY_SCORE), 647);
+  EXPECT_EQ(Eval(rookUp, 0, 1), 1);
+  EXPECT_EQ(EvalFull(rookUp), 647);
   // The exits fire exactly when material lies LazyMargin beyond a bound.
-  EXPECT_EQ(rookUp.Evaluate(449, 450), 450);  // 600 >= 450 + 150
-  EXPECT_EQ(rookUp.Evaluate(450, 451), 647);  // full score, outside the window
-  EXPECT_EQ(rookUp.Evaluate(750, 751), 750);  // 600 <= 750 - 150
-  EXPECT_EQ(rookUp.Evaluate(749, 750), 647);
+  EXPECT_EQ(Eval(rookUp, 449, 450), 450);  // 600 >= 450 + 150
+  EXPECT_EQ(Eval(rookUp, 450, 451), 647);  // full score, outside the window
+  EXPECT_EQ(Eval(rookUp, 750, 751), 750);  // 600 <= 750 - 150
+  EXPECT_EQ(Eval(rookUp, 749, 750), 647);
 
   // Black to move sees -600: fails low at alpha.
   Position blackToMove = EvalPosition("4k3/8/8/8/8/8/8/R3K3 b - - 0 1");
-  EXPECT_EQ(blackToMove.Evaluate(0, 1), 0);
-  EXPECT_EQ(blackToMove.Evaluate(-801, -800), -800);  // -600 >= -800 + 150
+  EXPECT_EQ(Eval(blackToMove, 0, 1), 0);
+  EXPECT_EQ(Eval(blackToMove, -801, -800), -800);  // -600 >= -800 + 150
 
   // The bishop pair is part of the material of the lazy test: S = 850.
   Position pair = EvalPosition("4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1");
-  EXPECT_EQ(pair.Evaluate(699, 700), 700);
-  EXPECT_EQ(pair.Evaluate(700, 701), 870);
+  EXPECT_EQ(Eval(pair, 699, 700), 700);
+  EXPECT_EQ(Eval(pair, 700, 701), 870);
 }
 
 TEST(Evaluate, LazyExitLeavesThePawnCacheAlone) {
   Position pos = EvalPosition("4k3/8/8/8/8/8/PPPPPPPP/4K3 w - - 0 1");  // S = 800
-  PawnEntry& slot = PawnHash[pos.m_pawnKey & PAWN_HASH_MASK];
+  std::unique_ptr<PawnCache> cache(new PawnCache);
+  PawnEntry& slot = cache->m_entries[pos.m_pawnKey & PAWN_HASH_MASK];
   slot.key = pos.m_pawnKey ^ 0xFFFFFFFFu;  // make sure the slot holds another structure
-  EXPECT_EQ(pos.Evaluate(0, 1), 1);
+  EXPECT_EQ(Evaluate(pos, *cache, 0, 1), 1);
   EXPECT_NE(slot.key, pos.m_pawnKey);
-  int full = pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE);
+  const int full = Evaluate(pos, *cache, -INFINITY_SCORE, INFINITY_SCORE);
   EXPECT_EQ(slot.key, pos.m_pawnKey);
-  // A hit gives the same score as the fill.
-  EXPECT_EQ(pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE), full);
+  // A hit gives the same score as the fill, and so does another cache.
+  EXPECT_EQ(Evaluate(pos, *cache, -INFINITY_SCORE, INFINITY_SCORE), full);
+  EXPECT_EQ(EvalFull(pos), full);
 }
 
-// The cache starts out holding the pawnless structure in every slot, so that
-// a pawnless position is evaluated correctly from the first call: a Black
-// rook's open file and Black's shelter read Black rearRow 7, not 0.
+// A new cache holds the pawnless structure in every slot, so that a pawnless
+// position is evaluated correctly from the first call: a Black rook's open
+// file and Black's shelter read Black rearRow 7, not 0.
 TEST(Evaluate, PawnCacheStartsWithThePawnlessStructure) {
   InitEvalForTests();
+  std::unique_ptr<PawnCache> cache(new PawnCache);
   for (int i = 0; i < PAWN_HASH_SIZE; ++i) {
-    const PawnEntry& e = PawnHash[i];
-    if (e.key != 0) continue;  // refilled by an earlier test of this process
+    const PawnEntry& e = cache->m_entries[i];
+    ASSERT_EQ(e.key, 0u) << i;
     ASSERT_EQ(e.pawnScore, 0) << i;
     ASSERT_EQ(e.passed[WHITE] | e.passed[BLACK], 0u) << i;
     for (int s = 0; s < 10; ++s) {
@@ -316,12 +320,14 @@ TEST(Evaluate, PawnCacheStartsWithThePawnlessStructure) {
       ASSERT_EQ(e.rearRow[s][BLACK], 7) << i << " " << s;
     }
   }
-  // Run alone (as ctest does) this is the first evaluation of the process.
+  // The first evaluation on the new cache finds the pawnless entry in place
+  // and fills nothing.
   Position pos = EvalPosition("r3k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-  int e1 = pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE);
-  pos.FlipColors();
-  EXPECT_EQ(pos.Evaluate(-INFINITY_SCORE, INFINITY_SCORE), e1);
+  ASSERT_EQ(pos.m_pawnKey, 0u);
+  const int e1 = Evaluate(pos, *cache, -INFINITY_SCORE, INFINITY_SCORE);
   EXPECT_EQ(e1, 0);
+  pos.FlipColors();
+  EXPECT_EQ(Evaluate(pos, *cache, -INFINITY_SCORE, INFINITY_SCORE), e1);
 }
 
 }  // namespace

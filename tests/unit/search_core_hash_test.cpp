@@ -1,79 +1,124 @@
-// Transposition table: sizing and its printed line, the mate-distance
-// correction and the replacement rule.
+// Transposition table: sizing (and the line the shell prints for it), the slot
+// layout, the mate-distance correction and the replacement rule. Slots torn
+// by two writers are tested with the threads (search_threads_test.cpp).
 #include <string>
 
 #include "search_core_fixture.h"
+#include "shell/options.h"
+#include "shell/shell.h"
 
 namespace {
 
 const char* const FEN_A = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
 const char* const FEN_B = "4k3/8/8/8/8/8/3P4/4K3 w - - 0 1";
 
-// Resizes with the given protocol and returns what was printed.
-std::string ResizeAndCapture(double megabytes, int protocol) {
-  const int saved = g_protocol;
-  g_protocol = protocol;
+TranspositionTable& Table() { return Shared().m_table; }
+
+// Sizes the test table and returns what was printed (nothing, ever).
+std::string SizeAndCapture(double megabytes) {
   testing::internal::CaptureStdout();
-  SetHashSize(megabytes);
+  SetHashSize(Table(), megabytes);
   fflush(stdout);
-  std::string text = testing::internal::GetCapturedStdout();
-  g_protocol = saved;
-  return text;
+  return testing::internal::GetCapturedStdout();
 }
 
 class HashTableTest : public testing::Test {
  protected:
   void SetUp() override { PrepareSearch(FEN_A); }
   void TearDown() override {
-    ResizeAndCapture(1, UCI);  // back to the size the other tests expect
-    g_search.m_hashAge = 0;
+    SetHashSize(Table(), 1);  // back to the size the other tests expect
+    Table().m_age = 0;
+  }
+  static Move ProbedMove() {
+    HashHit hit;
+    EXPECT_TRUE(ProbeHere(hit));
+    return hit.move;
   }
 };
 
-TEST_F(HashTableTest, SizeFollowsMegabytesAndIsPrintedOutsideUci) {
-  struct Case {
-    double megabytes;
-    U64 entries;
-    const char* printed;
-  } cases[] = {
-      {1, 43690, "main hash:    43690 nodes = 0.999985 MB\n"},
-      {32, 1398101, "main hash:  1398101 nodes = 31.999992 MB\n"},
-      {0, 1, "main hash:        1 nodes = 0.000023 MB\n"},
-      {-3, 1, "main hash:        1 nodes = 0.000023 MB\n"},
-      {1e-9, 1, "main hash:        1 nodes = 0.000023 MB\n"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ResizeAndCapture(c.megabytes, XBOARD), c.printed) << c.megabytes;
-    EXPECT_EQ(g_search.m_hashSize, c.entries) << c.megabytes;
+// Entries and megabytes of the sizes asked for, with the shell's line.
+struct SizeCase {
+  double megabytes;
+  U64 entries;
+  const char* printed;
+};
+const SizeCase SIZES[] = {
+    {1, 43690, "main hash:    43690 nodes = 0.999985 MB\n"},
+    {32, 1398101, "main hash:  1398101 nodes = 31.999992 MB\n"},
+    {0, 1, "main hash:        1 nodes = 0.000023 MB\n"},
+    {-3, 1, "main hash:        1 nodes = 0.000023 MB\n"},
+    {1e-9, 1, "main hash:        1 nodes = 0.000023 MB\n"},
+};
+
+TEST_F(HashTableTest, SizeFollowsMegabytesSilently) {
+  for (const SizeCase& c : SIZES) {
+    EXPECT_EQ(SizeAndCapture(c.megabytes), "") << c.megabytes;
+    EXPECT_EQ(Table().m_size, c.entries) << c.megabytes;
+    EXPECT_DOUBLE_EQ(HashMegabytes(Table()), double(c.entries) * 24 / 1048576) << c.megabytes;
+  }
+}
+
+// The shell's ResizeHash sizes the engine's table and reports it outside UCI.
+class ResizeHashTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitSearchTables();
+    m_savedProtocol = g_protocol;
+  }
+  void TearDown() override {
+    g_protocol = m_savedProtocol;
+    SetHashSize(g_search.m_shared.m_table, 1);
+  }
+  static std::string ResizeAndCapture(double megabytes, int protocol) {
+    g_protocol = protocol;
+    testing::internal::CaptureStdout();
+    ResizeHash(megabytes);
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  }
+  int m_savedProtocol = CONSOLE;
+};
+
+TEST_F(ResizeHashTest, SizeIsPrintedOutsideUci) {
+  for (const SizeCase& c : SIZES) {
+    for (int protocol : {XBOARD, CONSOLE}) {
+      EXPECT_EQ(ResizeAndCapture(c.megabytes, protocol), c.printed) << c.megabytes;
+      EXPECT_EQ(g_search.m_shared.m_table.m_size, c.entries) << c.megabytes;
+    }
   }
   EXPECT_EQ(ResizeAndCapture(32, UCI), "");
-  EXPECT_EQ(g_search.m_hashSize, 1398101u);
+  EXPECT_EQ(g_search.m_shared.m_table.m_size, 1398101u);
 }
 
 TEST_F(HashTableTest, ImpossibleSizeKeepsAWorkingTable) {
-  ResizeAndCapture(2, UCI);
-  const U64 before = g_search.m_hashSize;
-  ResizeAndCapture(1e30, UCI);
-  EXPECT_EQ(g_search.m_hashSize, before);
-  RecordHash(1234, 3, 55, HASH_EXACT, 0);
-  bool found = false;
-  const HashEntry* e = ProbeHash(found);
-  EXPECT_TRUE(found);
-  EXPECT_EQ(e->move, 1234u);
+  SetHashSize(Table(), 2);
+  const U64 before = Table().m_size;
+  SetHashSize(Table(), 1e30);
+  EXPECT_EQ(Table().m_size, before);
+  ASSERT_NE(Table().m_entries, nullptr);
+  RecordHere(1234, 3, 55, HASH_EXACT, 0);
+  EXPECT_EQ(ProbedMove(), 1234u);
 }
 
 TEST_F(HashTableTest, NewTableIsEmptyAndClearHashEmptiesIt) {
-  RecordHash(1234, 3, 55, HASH_EXACT, 0);
-  bool found = false;
-  ProbeHash(found);
-  EXPECT_TRUE(found);
-  ClearHash();
-  ProbeHash(found);
-  EXPECT_FALSE(found);
-  RecordHash(1234, 3, 55, HASH_EXACT, 0);
-  ResizeAndCapture(1, UCI);
-  ProbeHash(found);
-  EXPECT_FALSE(found);
+  HashHit hit;
+  RecordHere(1234, 3, 55, HASH_EXACT, 0);
+  EXPECT_TRUE(ProbeHere(hit));
+  ClearHash(Table());
+  EXPECT_FALSE(ProbeHere(hit));
+  RecordHere(1234, 3, 55, HASH_EXACT, 0);
+  SetHashSize(Table(), 1);
+  EXPECT_FALSE(ProbeHere(hit));
+}
+
+TEST(HashTable, UnsizedTableFindsNothingAndStoresNothing) {
+  TranspositionTable table;
+  RecordHash(table, 99, 1234, 3, 55, HASH_EXACT, 0);
+  HashHit hit = {77, 77, 77, 77};
+  EXPECT_FALSE(ProbeHash(table, 99, hit));
+  EXPECT_EQ(hit.move, 0u);
+  EXPECT_EQ(hit.flags, 0);
+  ClearHash(table);  // nothing to clear
 }
 
 TEST(HashScores, MateScoresAreStoredRelativeToTheNode) {
@@ -97,24 +142,33 @@ TEST(HashScores, MateScoresAreStoredRelativeToTheNode) {
 }
 
 TEST_F(HashTableTest, StoreAndProbeUseTheCorrectedScore) {
-  RecordHash(777, 6, 32763, HASH_EXACT, 4);
-  bool found = false;
-  const HashEntry* e = ProbeHash(found);
-  ASSERT_TRUE(found);
-  EXPECT_EQ(e->score, 32767);
-  EXPECT_EQ(e->depth, 6);
-  EXPECT_EQ(e->move, 777u);
-  EXPECT_EQ(e->flags, HASH_EXACT | g_search.m_hashAge);
-  EXPECT_EQ(e->key, g_search.m_pos.PositionKey());
-  EXPECT_EQ(ScoreFromHash(e->score, 2), 32765);
+  Table().m_age = 5;
+  RecordHere(777, 6, 32763, HASH_EXACT, 4);
+  HashHit hit;
+  ASSERT_TRUE(ProbeHere(hit));
+  EXPECT_EQ(hit.score, 32767);
+  EXPECT_EQ(hit.depth, 6);
+  EXPECT_EQ(hit.move, 777u);
+  EXPECT_EQ(hit.flags, HASH_EXACT | 5);
+  EXPECT_EQ(ScoreFromHash(hit.score, 2), 32765);
+}
+
+// The three words of a slot as the table header lays them out.
+TEST_F(HashTableTest, SlotWordsHoldMoveScoreDepthFlagsAndTheKeyCheck) {
+  Table().m_age = 3;
+  const U64 key = Worker().m_pos.PositionKey();
+  RecordHere(777, -2, -32763, HASH_BETA, 4);
+  const HashEntry& e = Table().m_entries[key % Table().m_size];
+  EXPECT_EQ(e.m_data, 777u | (U64(uint32_t(-32767)) << 32));
+  EXPECT_EQ(e.m_meta, U64(0xFE) | (U64(HASH_BETA | 3) << 8));
+  EXPECT_EQ(e.m_check, key ^ e.m_data ^ e.m_meta);
 }
 
 TEST_F(HashTableTest, NegativeDepthIsKeptAsSigned) {
-  RecordHash(1, -1, 0, HASH_ALPHA, 5);
-  bool found = false;
-  const HashEntry* e = ProbeHash(found);
-  ASSERT_TRUE(found);
-  EXPECT_EQ(e->depth, -1);
+  RecordHere(1, -1, 0, HASH_ALPHA, 5);
+  HashHit hit;
+  ASSERT_TRUE(ProbeHere(hit));
+  EXPECT_EQ(hit.depth, -1);
 }
 
 TEST_F(HashTableTest, ReplacementFollowsBoundTypeDepthAndAge) {
@@ -140,51 +194,56 @@ TEST_F(HashTableTest, ReplacementFollowsBoundTypeDepthAndAge) {
       {HASH_BETA, 9, HASH_BETA, 1, true, true},
   };
   for (const Case& c : cases) {
-    ClearHash();
-    RecordHash(100, c.oldDepth, 10, c.oldType, 0);
-    if (c.newAge) NewSearchAge();
-    RecordHash(200, c.newDepth, 20, c.newType, 0);
-    bool found = false;
-    const HashEntry* e = ProbeHash(found);
-    ASSERT_TRUE(found);
-    const bool replaced = e->move == 200u;
-    EXPECT_EQ(replaced, c.replaced) << "old type " << c.oldType << " depth " << c.oldDepth << ", new type "
-                                    << c.newType << " depth " << c.newDepth << (c.newAge ? ", new age" : "");
+    ClearHash(Table());
+    RecordHere(100, c.oldDepth, 10, c.oldType, 0);
+    if (c.newAge) NewSearchAge(Table());
+    RecordHere(200, c.newDepth, 20, c.newType, 0);
+    HashHit hit;
+    ASSERT_TRUE(ProbeHere(hit));
+    const bool replaced = hit.move == 200u;
+    EXPECT_EQ(replaced, c.replaced)
+        << "old type " << c.oldType << " depth " << c.oldDepth << ", new type " << c.newType
+        << " depth " << c.newDepth << (c.newAge ? ", new age" : "");
     if (replaced) {
-      EXPECT_EQ(e->flags, c.newType | g_search.m_hashAge);
-      EXPECT_EQ(e->depth, c.newDepth);
-      EXPECT_EQ(e->score, 20);
+      EXPECT_EQ(hit.flags, c.newType | Table().m_age);
+      EXPECT_EQ(hit.depth, c.newDepth);
+      EXPECT_EQ(hit.score, 20);
     } else {
-      EXPECT_EQ(e->score, 10);
+      EXPECT_EQ(hit.score, 10);
     }
   }
 }
 
+TEST_F(HashTableTest, AgeCountsSearchesModuloSixteen) {
+  Table().m_age = 14;
+  NewSearchAge(Table());
+  EXPECT_EQ(Table().m_age, 15);
+  NewSearchAge(Table());
+  EXPECT_EQ(Table().m_age, 0);
+}
+
 TEST_F(HashTableTest, EmptySlotIsAlwaysWritten) {
   // An empty slot carries age 0, the same as a fresh engine's age.
-  g_search.m_hashAge = 0;
-  RecordHash(300, -1, 5, HASH_ALPHA, 0);
-  bool found = false;
-  EXPECT_EQ(ProbeHash(found)->move, 300u);
-  EXPECT_TRUE(found);
+  Table().m_age = 0;
+  RecordHere(300, -1, 5, HASH_ALPHA, 0);
+  EXPECT_EQ(ProbedMove(), 300u);
 }
 
 TEST_F(HashTableTest, AnotherPositionInTheSlotIsReplacedByTheSameRule) {
-  ResizeAndCapture(0, UCI);  // one slot for every position
-  ASSERT_EQ(g_search.m_hashSize, 1u);
-  RecordHash(100, 5, 10, HASH_EXACT, 0);
-  ASSERT_TRUE(g_search.m_pos.ReadFEN(FEN_B));
-  RecordHash(200, 9, 20, HASH_BETA, 0);  // kept out by the deeper exact entry
-  bool found = true;
-  const HashEntry* e = ProbeHash(found);
-  EXPECT_FALSE(found);
-  EXPECT_EQ(e->move, 100u);
-  RecordHash(300, 1, 30, HASH_EXACT, 0);
-  EXPECT_EQ(e->move, 100u);  // shallower exact: kept
-  RecordHash(400, 5, 40, HASH_EXACT, 0);
-  ProbeHash(found);
-  EXPECT_TRUE(found);
-  EXPECT_EQ(e->move, 400u);
+  SetHashSize(Table(), 0);  // one slot for every position
+  ASSERT_EQ(Table().m_size, 1u);
+  RecordHere(100, 5, 10, HASH_EXACT, 0);
+  ASSERT_TRUE(Worker().m_pos.ReadFEN(FEN_B));
+  RecordHere(200, 9, 20, HASH_BETA, 0);  // kept out by the deeper exact entry
+  HashHit hit;
+  EXPECT_FALSE(ProbeHere(hit));
+  EXPECT_EQ(hit.move, 100u);  // what the slot holds, for another position
+  RecordHere(300, 1, 30, HASH_EXACT, 0);
+  EXPECT_FALSE(ProbeHere(hit));
+  EXPECT_EQ(hit.move, 100u);  // shallower exact: kept
+  RecordHere(400, 5, 40, HASH_EXACT, 0);
+  EXPECT_TRUE(ProbeHere(hit));
+  EXPECT_EQ(hit.move, 400u);
 }
 
 TEST_F(HashTableTest, CastlingRightsAndEnPassantSquareSeparateEntries) {
@@ -195,15 +254,14 @@ TEST_F(HashTableTest, CastlingRightsAndEnPassantSquareSeparateEntries) {
       "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1",
   };
   for (int i = 0; i < 4; i += 2) {
-    ClearHash();
-    ASSERT_TRUE(g_search.m_pos.ReadFEN(fens[i]));
-    const U64 boardKey = g_search.m_pos.m_hashKey;
-    RecordHash(100, 5, 10, HASH_EXACT, 0);
-    ASSERT_TRUE(g_search.m_pos.ReadFEN(fens[i + 1]));
-    EXPECT_EQ(g_search.m_pos.m_hashKey, boardKey) << fens[i + 1];
-    bool found = true;
-    ProbeHash(found);
-    EXPECT_FALSE(found) << fens[i + 1];
+    ClearHash(Table());
+    ASSERT_TRUE(Worker().m_pos.ReadFEN(fens[i]));
+    const U64 boardKey = Worker().m_pos.m_hashKey;
+    RecordHere(100, 5, 10, HASH_EXACT, 0);
+    ASSERT_TRUE(Worker().m_pos.ReadFEN(fens[i + 1]));
+    EXPECT_EQ(Worker().m_pos.m_hashKey, boardKey) << fens[i + 1];
+    HashHit hit;
+    EXPECT_FALSE(ProbeHere(hit)) << fens[i + 1];
   }
 }
 

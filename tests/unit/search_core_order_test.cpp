@@ -38,10 +38,11 @@ TEST(StaticExchange, ExamplesOfCapturesPromotionsAndQuietMoves) {
   };
   InitSearchTables();
   for (const Case& c : cases) {
-    ASSERT_TRUE(g_search.m_pos.ReadFEN(c.fen)) << c.fen;
-    const Position before = g_search.m_pos;
-    EXPECT_EQ(SEE(c.move), c.see) << c.what;
-    EXPECT_EQ(std::memcmp(&before, &g_search.m_pos, sizeof(Position)), 0) << "board changed: " << c.what;
+    Position pos;
+    ASSERT_TRUE(pos.ReadFEN(c.fen)) << c.fen;
+    const Position before = pos;
+    EXPECT_EQ(SEE(pos, c.move), c.see) << c.what;
+    EXPECT_EQ(std::memcmp(&before, &pos, sizeof(Position)), 0) << "board changed: " << c.what;
   }
 }
 
@@ -50,9 +51,8 @@ TEST(StaticExchange, EqualAttackersCaptureInPopLsbOrder) {
   // first, and its leaving uncovers White's rook on d1, so White recaptures
   // with the rook and keeps the queen for last: +100. Had a5 gone first,
   // White's queen would have had to recapture and be lost: -300.
-  InitSearchTables();
-  ASSERT_TRUE(g_search.m_pos.ReadFEN("4k3/8/8/r2p4/3r4/2N2Q2/8/3RK3 w - - 0 1"));
-  EXPECT_EQ(SEE(MakeMoveValue(C3, D5, WKNIGHT, BPAWN)), 100);
+  const Position pos = PositionFromFen("4k3/8/8/r2p4/3r4/2N2Q2/8/3RK3 w - - 0 1");
+  EXPECT_EQ(SEE(pos, MakeMoveValue(C3, D5, WKNIGHT, BPAWN)), 100);
 }
 
 class MoveOrderTest : public testing::Test {
@@ -61,7 +61,7 @@ class MoveOrderTest : public testing::Test {
   void SetUp() override { PrepareSearch("4k3/8/4p3/3p4/4P3/8/8/3QK1N1 w - - 0 1"); }
 
   Move Find(const char* text) {
-    const Move m = ParseMove(text, g_search.m_pos);
+    const Move m = ParseMove(text, Worker().m_pos);
     EXPECT_NE(m, 0u) << text;
     return m;
   }
@@ -74,6 +74,7 @@ class MoveOrderTest : public testing::Test {
 };
 
 TEST_F(MoveOrderTest, OrderingClassesAndTheirSelection) {
+  SearchWorker& w = Worker();
   const int ply = 3;
   const Move hash = Find("g1f3");
   const Move winning = Find("e4d5");   // pawn takes pawn: SEE +100
@@ -81,15 +82,15 @@ TEST_F(MoveOrderTest, OrderingClassesAndTheirSelection) {
   const Move mateKiller = Find("g1h3");
   const Move killer = Find("d1d2");
   const Move historic = Find("d1d3");
-  g_search.m_mateKillers[ply] = mateKiller;
-  g_search.m_killers[ply] = killer;
+  w.m_mateKillers[ply] = mateKiller;
+  w.m_killers[ply] = killer;
   // Tried at depths 6 and 5, succeeded once at depth 6.
-  g_search.m_histTry[WQUEEN][D3] = 6 + 5;
-  g_search.m_histSuccess[WQUEEN][D3] = 6;
+  w.m_histTry[WQUEEN][D3] = 6 + 5;
+  w.m_histSuccess[WQUEEN][D3] = 6;
 
   MoveList list;
-  g_search.m_pos.GenerateAll(list);
-  ScoreMoves(list, hash, ply);
+  w.m_pos.GenerateAll(list);
+  ScoreMoves(w, list, hash, ply);
   EXPECT_EQ(ValueOf(list, hash), 1 << 30);
   EXPECT_EQ(ValueOf(list, winning), (1 << 29) + 100);
   EXPECT_EQ(ValueOf(list, losing), (1 << 29) - 1000);
@@ -99,42 +100,45 @@ TEST_F(MoveOrderTest, OrderingClassesAndTheirSelection) {
   EXPECT_EQ(ValueOf(list, Find("e1f1")), 0);
 
   const Move expected[] = {hash, winning, losing, mateKiller, killer, historic};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(Coord(SelectMove(list, i)), Coord(expected[i])) << "pick " << i;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(MoveText(SelectMove(list, i)), MoveText(expected[i])) << "pick " << i;
   for (int i = 6; i < list.count; ++i) {
     SelectMove(list, i);
-    EXPECT_EQ(list.entries[i].value, 0) << Coord(list.entries[i].move);
+    EXPECT_EQ(list.entries[i].value, 0) << MoveText(list.entries[i].move);
   }
 
   // Killers belong to their ply: at another ply the same moves are quiet.
-  g_search.m_pos.GenerateAll(list);
-  ScoreMoves(list, 0, ply + 1);
+  w.m_pos.GenerateAll(list);
+  ScoreMoves(w, list, 0, ply + 1);
   EXPECT_EQ(ValueOf(list, mateKiller), 0);
   EXPECT_EQ(ValueOf(list, killer), 0);
   EXPECT_EQ(ValueOf(list, hash), 0);
 }
 
 TEST_F(MoveOrderTest, HashMoveOutranksEvenACapture) {
+  SearchWorker& w = Worker();
   const Move losing = Find("d1d5");
-  g_search.m_killers[0] = losing;  // a capture never takes a killer's value
+  w.m_killers[0] = losing;  // a capture never takes a killer's value
   MoveList list;
-  g_search.m_pos.GenerateAll(list);
-  ScoreMoves(list, 0, 0);
+  w.m_pos.GenerateAll(list);
+  ScoreMoves(w, list, 0, 0);
   EXPECT_EQ(ValueOf(list, losing), (1 << 29) - 1000);
-  ScoreMoves(list, losing, 0);
+  ScoreMoves(w, list, losing, 0);
   EXPECT_EQ(ValueOf(list, losing), 1 << 30);
 }
 
 TEST_F(MoveOrderTest, ClearingEmptiesHistoryAndKillers) {
-  g_search.m_histTry[WQUEEN][D3] = 11;
-  g_search.m_histSuccess[WQUEEN][D3] = 6;
-  g_search.m_killers[5] = 77;
-  g_search.m_mateKillers[63] = 78;
-  ClearHistory();
-  ClearKillers();
-  EXPECT_EQ(g_search.m_histTry[WQUEEN][D3], 0);
-  EXPECT_EQ(g_search.m_histSuccess[WQUEEN][D3], 0);
-  EXPECT_EQ(g_search.m_killers[5], 0u);
-  EXPECT_EQ(g_search.m_mateKillers[63], 0u);
+  SearchWorker& w = Worker();
+  w.m_histTry[WQUEEN][D3] = 11;
+  w.m_histSuccess[WQUEEN][D3] = 6;
+  w.m_killers[5] = 77;
+  w.m_mateKillers[63] = 78;
+  ClearHistory(w);
+  ClearKillers(w);
+  EXPECT_EQ(w.m_histTry[WQUEEN][D3], 0);
+  EXPECT_EQ(w.m_histSuccess[WQUEEN][D3], 0);
+  EXPECT_EQ(w.m_killers[5], 0u);
+  EXPECT_EQ(w.m_mateKillers[63], 0u);
 }
 
 TEST(SelectMove, SwapsEachBetterEntryInPlaceWhichIsNotStable) {

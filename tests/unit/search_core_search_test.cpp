@@ -3,6 +3,8 @@
 #include <string>
 
 #include "search_core_fixture.h"
+#include "shell/shell.h"
+#include "shell/think.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ const char* const STALEMATE = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
 // Plays the line on a copy of the search position and tells whether it ends
 // in checkmate.
 bool LineEndsInMate(const PVLine& line) {
-  Position pos = g_search.m_pos;
+  Position pos = Worker().m_pos;
   for (int i = 0; i < line.length; ++i)
     if (!pos.MakeMove(line.moves[i])) return false;
   MoveList list;
@@ -39,7 +41,16 @@ int LegalMoveCount(Position pos) {
   return legal;
 }
 
-TEST(RootSearch, FindsMatesWithExactScores) {
+// The root search reports through the shell's hooks, which read the
+// protocol; it is put back after every test.
+class RootSearch : public testing::Test {
+ protected:
+  void SetUp() override { m_savedProtocol = g_protocol; }
+  void TearDown() override { g_protocol = m_savedProtocol; }
+  int m_savedProtocol = CONSOLE;
+};
+
+TEST_F(RootSearch, FindsMatesWithExactScores) {
   // Searched depth by depth, as the thinking loop does.
   struct Case {
     const char* fen;
@@ -54,87 +65,84 @@ TEST(RootSearch, FindsMatesWithExactScores) {
   for (const Case& c : cases) {
     PrepareSearch(c.fen);
     int score = 0;
-    for (int depth = 1; depth <= c.depth; ++depth) score = SearchRoot(-FULL, FULL, depth);
+    for (int depth = 1; depth <= c.depth; ++depth) score = SearchRoot(Worker(), -FULL, FULL, depth);
     EXPECT_EQ(score, c.score) << c.fen << " depth " << c.depth;
-    EXPECT_EQ(g_search.m_PV[0].length, c.length) << c.fen << " depth " << c.depth;
-    EXPECT_TRUE(LineEndsInMate(g_search.m_PV[0])) << c.fen << " depth " << c.depth;
+    EXPECT_EQ(Worker().m_PV[0].length, c.length) << c.fen << " depth " << c.depth;
+    EXPECT_TRUE(LineEndsInMate(Worker().m_PV[0])) << c.fen << " depth " << c.depth;
   }
 }
 
-TEST(RootSearch, MateInTwoAtDepthThreeFromAnEmptyTable) {
+TEST_F(RootSearch, MateInTwoAtDepthThreeFromAnEmptyTable) {
   PrepareSearch("7k/8/8/8/8/8/R7/1R4K1 w - - 0 1");
-  EXPECT_EQ(SearchRoot(-FULL, FULL, 3), 32765);
+  EXPECT_EQ(SearchRoot(Worker(), -FULL, FULL, 3), 32765);
 }
 
-TEST(RootSearch, RootWithoutLegalMovesStoresMoveZero) {
+TEST_F(RootSearch, RootWithoutLegalMovesStoresMoveZero) {
   struct Case {
     const char* fen;
     int score;
   } cases[] = {{MATED, -32768}, {STALEMATE, 0}};
   for (const Case& c : cases) {
     PrepareSearch(c.fen);
-    EXPECT_EQ(SearchRoot(-FULL, FULL, 2), c.score) << c.fen;
-    EXPECT_TRUE(g_search.m_PV[0].Empty());
-    bool found = false;
-    const HashEntry* e = ProbeHash(found);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(e->move, 0u);
-    EXPECT_EQ(e->score, c.score);
-    EXPECT_EQ(e->flags & 0xF0, HASH_ALPHA);
+    EXPECT_EQ(SearchRoot(Worker(), -FULL, FULL, 2), c.score) << c.fen;
+    EXPECT_TRUE(Worker().m_PV[0].Empty());
+    HashHit e;
+    ASSERT_TRUE(ProbeHere(e));
+    EXPECT_EQ(e.move, 0u);
+    EXPECT_EQ(e.score, c.score);
+    EXPECT_EQ(e.flags & 0xF0, HASH_ALPHA);
   }
 }
 
-TEST(RootSearch, StoresItsResultAndSearchesTheHashMoveFirst) {
+TEST_F(RootSearch, StoresItsResultAndSearchesTheHashMoveFirst) {
   PrepareSearch(BACK_RANK);
-  ASSERT_EQ(SearchRoot(-FULL, FULL, 1), 32767);
-  bool found = false;
-  const HashEntry* e = ProbeHash(found);
-  ASSERT_TRUE(found);
-  EXPECT_EQ(Coord(e->move), "a1a8");
-  EXPECT_EQ(e->score, 32767);
-  EXPECT_EQ(e->depth, 1);
-  EXPECT_EQ(e->flags & 0xF0, HASH_EXACT);
+  ASSERT_EQ(SearchRoot(Worker(), -FULL, FULL, 1), 32767);
+  HashHit e;
+  ASSERT_TRUE(ProbeHere(e));
+  EXPECT_EQ(MoveText(e.move), "a1a8");
+  EXPECT_EQ(e.score, 32767);
+  EXPECT_EQ(e.depth, 1);
+  EXPECT_EQ(e.flags & 0xF0, HASH_EXACT);
 
   // Any stored move goes first, whatever its depth and bound.
-  ClearHash();
-  const Move kingMove = ParseMove("g1h1", g_search.m_pos);
-  RecordHash(kingMove, -1, 0, HASH_ALPHA, 0);
-  SearchRoot(-FULL, FULL, 1);
-  EXPECT_EQ(Coord(g_search.m_multiPVLines[0].line.First()), "g1h1");
+  ClearHash(Shared().m_table);
+  const Move kingMove = ParseMove("g1h1", Worker().m_pos);
+  RecordHere(kingMove, -1, 0, HASH_ALPHA, 0);
+  SearchRoot(Worker(), -FULL, FULL, 1);
+  EXPECT_EQ(MoveText(Shared().m_multiPVLines[0].line.First()), "g1h1");
 }
 
-TEST(RootSearch, KeepsOneRecordPerLegalRootMove) {
+TEST_F(RootSearch, KeepsOneRecordPerLegalRootMove) {
   PrepareSearch(BACK_RANK);
-  g_search.multiPV = 3;
-  ASSERT_EQ(SearchRoot(-FULL, FULL, 2), 32767);
-  const int legal = LegalMoveCount(g_search.m_pos);
+  Shared().m_multiPV = 3;
+  ASSERT_EQ(SearchRoot(Worker(), -FULL, FULL, 2), 32767);
+  const int legal = LegalMoveCount(Worker().m_pos);
   ASSERT_EQ(legal, 17);
   int mates = 0;
   for (int k = 0; k < legal; ++k) {
-    const MultiPVRecord& r = g_search.m_multiPVLines[k];
+    const MultiPVRecord& r = Shared().m_multiPVLines[k];
     EXPECT_FALSE(r.line.Empty()) << k;
     EXPECT_GT(r.score, -FULL) << k;
     if (r.score == 32767) {
       ++mates;
-      EXPECT_EQ(Coord(r.line.First()), "a1a8");
+      EXPECT_EQ(MoveText(r.line.First()), "a1a8");
     }
   }
   EXPECT_EQ(mates, 1);
-  EXPECT_TRUE(g_search.m_multiPVLines[legal].line.Empty());
-  EXPECT_EQ(g_search.m_multiPVLines[legal].score, -FULL);
+  EXPECT_TRUE(Shared().m_multiPVLines[legal].line.Empty());
+  EXPECT_EQ(Shared().m_multiPVLines[legal].score, -FULL);
 }
 
-TEST(RootSearch, StoppedSearchKeepsNothing) {
+TEST_F(RootSearch, StoppedSearchKeepsNothing) {
   PrepareSearch(BACK_RANK);
-  g_search.m_stop = true;
-  EXPECT_EQ(SearchRoot(-FULL, FULL, 3), -FULL);
-  EXPECT_TRUE(g_search.m_PV[0].Empty());
-  bool found = true;
-  ProbeHash(found);
-  EXPECT_FALSE(found);
+  Shared().Stop();
+  EXPECT_EQ(SearchRoot(Worker(), -FULL, FULL, 3), -FULL);
+  EXPECT_TRUE(Worker().m_PV[0].Empty());
+  HashHit e;
+  EXPECT_FALSE(ProbeHere(e));
 }
 
-TEST(RootSearch, ReportsTheCurrentMoveToUciAfterTheFirstSecond) {
+TEST_F(RootSearch, ReportsTheCurrentMoveToUciAfterTheFirstSecond) {
   struct Case {
     int protocol;
     int64_t elapsedMs;
@@ -142,14 +150,15 @@ TEST(RootSearch, ReportsTheCurrentMoveToUciAfterTheFirstSecond) {
   } cases[] = {{UCI, 0, false}, {UCI, 1001, true}, {XBOARD, 5000, false}, {CONSOLE, 5000, false}};
   for (const Case& c : cases) {
     PrepareSearch(BACK_RANK);
-    g_search.m_startTime = NowMs() - c.elapsedMs;
-    const int saved = g_protocol;
+    // The hooks the shell searches with; no input is read here.
+    Shared().m_hooks = ReportingHooks();
+    Shared().m_hooks.m_poll = nullptr;
+    Shared().m_startTime = NowMs() - c.elapsedMs;
     g_protocol = c.protocol;
     testing::internal::CaptureStdout();
-    SearchRoot(-FULL, FULL, 1);
+    SearchRoot(Worker(), -FULL, FULL, 1);
     fflush(stdout);
     const std::string text = testing::internal::GetCapturedStdout();
-    g_protocol = saved;
     if (!c.reports) {
       EXPECT_EQ(text, "") << c.protocol << " after " << c.elapsedMs;
       continue;
@@ -160,19 +169,57 @@ TEST(RootSearch, ReportsTheCurrentMoveToUciAfterTheFirstSecond) {
     EXPECT_NE(text.find("info currmove a1a8 currmovenumber "), std::string::npos) << text;
     int lines = 0;
     for (char ch : text) lines += ch == '\n';
-    EXPECT_EQ(lines, LegalMoveCount(g_search.m_pos)) << text;
+    EXPECT_EQ(lines, LegalMoveCount(Worker().m_pos)) << text;
   }
 }
 
-TEST(RootSearch, NodeCountsRepeatExactly) {
+// A helper worker searches the same root into the shared table but keeps its
+// line to itself: no MultiPV records, no root-move reports.
+TEST_F(RootSearch, HelperKeepsItsLineAndLeavesTheSharedRecordsAlone) {
+  PrepareSearch(BACK_RANK);
+  static SearchWorker* helper = new SearchWorker;
+  helper->m_shared = &Shared();
+  helper->m_id = 1;
+  helper->m_pos = Worker().m_pos;
+  helper->m_nodes = 0;
+  ClearHistory(*helper);
+  ClearKillers(*helper);
+  for (MultiPVRecord& r : Shared().m_multiPVLines) {
+    r.line.Clear();
+    r.score = 123;
+  }
+  Shared().m_multiPV = 3;
+  static int reports = 0;
+  reports = 0;
+  Shared().m_hooks.m_rootMove = [](SearchWorker&, Move, int) { ++reports; };
+
+  EXPECT_EQ(SearchRoot(*helper, -FULL, FULL, 2), 32767);
+  EXPECT_EQ(MoveText(helper->m_PV[0].First()), "a1a8");
+  EXPECT_GT(helper->m_nodes, 1u);
+  EXPECT_EQ(Worker().m_nodes, 0u);
+  EXPECT_EQ(reports, 0);
+  for (const MultiPVRecord& r : Shared().m_multiPVLines) {
+    EXPECT_TRUE(r.line.Empty());
+    EXPECT_EQ(r.score, 123);
+  }
+  HashHit e;
+  ASSERT_TRUE(ProbeHere(e));
+  EXPECT_EQ(MoveText(e.move), "a1a8");
+
+  // The main worker on the same root reports every legal move.
+  SearchRoot(Worker(), -FULL, FULL, 2);
+  EXPECT_EQ(reports, LegalMoveCount(Worker().m_pos));
+}
+
+TEST_F(RootSearch, NodeCountsRepeatExactly) {
   U64 nodes[2];
   int scores[2];
   for (int run = 0; run < 2; ++run) {
     PrepareSearch("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-    g_search.m_hashAge = 0;
+    Shared().m_table.m_age = 0;
     int s = 0;
-    for (int depth = 1; depth <= 5; ++depth) s = SearchRoot(-FULL, FULL, depth);
-    nodes[run] = g_search.m_nodes;
+    for (int depth = 1; depth <= 5; ++depth) s = SearchRoot(Worker(), -FULL, FULL, depth);
+    nodes[run] = Worker().m_nodes;
     scores[run] = s;
   }
   EXPECT_EQ(nodes[0], nodes[1]);
@@ -203,7 +250,7 @@ TEST(AlphaBeta, MatesAndDrawsBelowTheRoot) {
   };
   for (const Case& c : cases) {
     PrepareSearch(c.fen);
-    Position& pos = g_search.m_pos;
+    Position& pos = Worker().m_pos;
     if (c.history == REPEAT) {
       PlayMoves({"g1h1", "g8h8", "h1g1", "h8g8"});
     } else if (c.history == REPEAT_PAST_NULL) {
@@ -212,31 +259,29 @@ TEST(AlphaBeta, MatesAndDrawsBelowTheRoot) {
       PlayMoves({"h1g1"});
       pos.MakeNull();
     }
-    EXPECT_EQ(AlphaBeta(-FULL, FULL, c.depth, c.ply, false), c.score) << c.what;
+    EXPECT_EQ(AlphaBeta(Worker(), -FULL, FULL, c.depth, c.ply, false), c.score) << c.what;
   }
 }
 
 TEST(AlphaBeta, FiftyMoveDrawIsStoredAsZero) {
   PrepareSearch("6k1/5ppp/8/8/8/8/8/R5K1 w - - 100 80");
-  ASSERT_EQ(AlphaBeta(-FULL, FULL, 2, 1, false), 0);
-  bool found = false;
-  const HashEntry* e = ProbeHash(found);
-  ASSERT_TRUE(found);
-  EXPECT_EQ(e->score, 0);
-  EXPECT_EQ(Coord(e->move), "a1a8");
+  ASSERT_EQ(AlphaBeta(Worker(), -FULL, FULL, 2, 1, false), 0);
+  HashHit e;
+  ASSERT_TRUE(ProbeHere(e));
+  EXPECT_EQ(e.score, 0);
+  EXPECT_EQ(MoveText(e.move), "a1a8");
 }
 
 TEST(AlphaBeta, MateScoreIsStoredRelativeToTheNode) {
   PrepareSearch(BACK_RANK);
-  ASSERT_EQ(AlphaBeta(-FULL, FULL, 2, 3, false), 32764);
-  bool found = false;
-  const HashEntry* e = ProbeHash(found);
-  ASSERT_TRUE(found);
-  EXPECT_EQ(e->score, 32767);  // mate one ply below the node
+  ASSERT_EQ(AlphaBeta(Worker(), -FULL, FULL, 2, 3, false), 32764);
+  HashHit e;
+  ASSERT_TRUE(ProbeHere(e));
+  EXPECT_EQ(e.score, 32767);  // mate one ply below the node
   // Met again nearer the root, the same entry gives the nearer mate.
-  g_search.m_nodes = 0;
-  EXPECT_EQ(AlphaBeta(-FULL, FULL, 2, 1, false), 32766);
-  EXPECT_EQ(g_search.m_nodes, 1u);
+  Worker().m_nodes = 0;
+  EXPECT_EQ(AlphaBeta(Worker(), -FULL, FULL, 2, 1, false), 32766);
+  EXPECT_EQ(Worker().m_nodes, 1u);
 }
 
 TEST(AlphaBeta, InsufficientMaterialIsADrawBeforeTheTable) {
@@ -255,9 +300,9 @@ TEST(AlphaBeta, InsufficientMaterialIsADrawBeforeTheTable) {
   };
   for (const Case& c : cases) {
     PrepareSearch(c.fen);
-    RecordHash(0, 10, 777, HASH_EXACT, 1);
-    EXPECT_EQ(AlphaBeta(-FULL, FULL, 2, 1, false), c.score) << c.fen;
-    EXPECT_EQ(g_search.m_nodes, 1u) << c.fen;
+    RecordHere(0, 10, 777, HASH_EXACT, 1);
+    EXPECT_EQ(AlphaBeta(Worker(), -FULL, FULL, 2, 1, false), c.score) << c.fen;
+    EXPECT_EQ(Worker().m_nodes, 1u) << c.fen;
   }
 }
 
@@ -276,9 +321,9 @@ TEST(AlphaBeta, TableBoundsCutOnlyOutsideTheWindow) {
   };
   for (const Case& c : cases) {
     PrepareSearch("8/8/8/4k3/8/8/4P3/4K3 w - - 0 1");
-    RecordHash(0, 3, c.stored, c.type, 1);
-    const int s = AlphaBeta(c.alpha, c.beta, c.depth, 1, false);
-    EXPECT_EQ(g_search.m_nodes == 1, c.cut) << "type " << c.type << " score " << c.stored;
+    RecordHere(0, 3, c.stored, c.type, 1);
+    const int s = AlphaBeta(Worker(), c.alpha, c.beta, c.depth, 1, false);
+    EXPECT_EQ(Worker().m_nodes == 1, c.cut) << "type " << c.type << " score " << c.stored;
     if (c.cut) {
       EXPECT_EQ(s, c.score) << "type " << c.type << " score " << c.stored;
     }
@@ -302,24 +347,24 @@ TEST(AlphaBeta, LateQuietMovesOfNullWindowNodesAreReduced) {
   };
   for (const Case& c : cases) {
     PrepareSearch("4k3/pp3ppp/8/8/8/8/PP3PPP/R3K3 w - - 0 1");
-    Position& pos = g_search.m_pos;
-    if (c.f3Succeeded) g_search.m_histSuccess[WPAWN][F3] = 100;
-    const int alpha = pos.Evaluate(-FULL, FULL) + 100;
-    EXPECT_LE(AlphaBeta(alpha, alpha + c.width, 5, 1, false), alpha) << c.what;
+    Position& pos = Worker().m_pos;
+    if (c.f3Succeeded) Worker().m_histSuccess[WPAWN][F3] = 100;
+    const int alpha = Evaluate(pos, Worker().m_pawnCache, -FULL, FULL) + 100;
+    EXPECT_LE(AlphaBeta(Worker(), alpha, alpha + c.width, 5, 1, false), alpha) << c.what;
     MoveList list;
     pos.GenerateAll(list);
     int legal = 0;
     for (int i = 0; i < list.count && legal < 7; ++i) {
       const Move m = list.entries[i].move;
       if (!pos.MakeMove(m)) continue;
-      bool found = false;
-      const HashEntry* e = ProbeHash(found);
-      EXPECT_TRUE(found) << c.what << ": " << Coord(m);
-      EXPECT_EQ(e->depth, c.depths[legal]) << c.what << ": legal move " << legal + 1 << " " << Coord(m);
+      HashHit e;
+      EXPECT_TRUE(ProbeHere(e)) << c.what << ": " << MoveText(m);
+      EXPECT_EQ(e.depth, c.depths[legal])
+          << c.what << ": legal move " << legal + 1 << " " << MoveText(m);
       pos.UndoMove();
       ++legal;
     }
-    EXPECT_EQ(Coord(list.entries[4].move), "f2f3");
+    EXPECT_EQ(MoveText(list.entries[4].move), "f2f3");
   }
 }
 
@@ -327,10 +372,10 @@ TEST(AlphaBeta, LateQuietMovesOfNullWindowNodesAreReduced) {
 
 TEST(Quiescence, StandPatAtOrAboveBetaReturnsBeta) {
   PrepareSearch("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
-  const int e = g_search.m_pos.Evaluate(-FULL, FULL);
-  EXPECT_EQ(Quiescence(e - 100, e - 50, 1, 0), e - 50);
-  EXPECT_EQ(Quiescence(e - 100, e, 1, 0), e);
-  EXPECT_EQ(g_search.m_nodes, 2u);
+  const int e = Evaluate(Worker().m_pos, Worker().m_pawnCache, -FULL, FULL);
+  EXPECT_EQ(Quiescence(Worker(), e - 100, e - 50, 1, 0), e - 50);
+  EXPECT_EQ(Quiescence(Worker(), e - 100, e, 1, 0), e);
+  EXPECT_EQ(Worker().m_nodes, 2u);
 }
 
 TEST(Quiescence, WhichMovesAreSearched) {
@@ -349,8 +394,8 @@ TEST(Quiescence, WhichMovesAreSearched) {
   };
   for (const Case& c : cases) {
     PrepareSearch(c.fen);
-    Quiescence(-FULL, FULL, 1, c.qply);
-    EXPECT_EQ(g_search.m_nodes > 1, c.searchesMoves) << c.what;
+    Quiescence(Worker(), -FULL, FULL, 1, c.qply);
+    EXPECT_EQ(Worker().m_nodes > 1, c.searchesMoves) << c.what;
   }
 }
 
@@ -359,8 +404,8 @@ TEST(Quiescence, LosingCaptureIsTriedWhenItIsTheOnlyEvasion) {
   // square around the king is covered, so the losing Qxd5 (exchange value
   // -1100) is the only evasion. It is searched, and exd5 then mates at ply 3.
   PrepareSearch("4kr2/8/1b2p3/3p3r/4K3/r7/8/3Q4 w - - 0 1");
-  EXPECT_EQ(Quiescence(-FULL, FULL, 1, 0), -32765);
-  EXPECT_EQ(Coord(g_search.m_PV[1].First()), "d1d5");
+  EXPECT_EQ(Quiescence(Worker(), -FULL, FULL, 1, 0), -32765);
+  EXPECT_EQ(MoveText(Worker().m_PV[1].First()), "d1d5");
 }
 
 TEST(Quiescence, MatesAreScoredByPly) {
@@ -374,11 +419,12 @@ TEST(Quiescence, MatesAreScoredByPly) {
   };
   for (const Case& c : cases) {
     PrepareSearch(c.fen);
-    EXPECT_EQ(Quiescence(-FULL, FULL, c.ply, 0), c.score) << c.what;
+    EXPECT_EQ(Quiescence(Worker(), -FULL, FULL, c.ply, 0), c.score) << c.what;
   }
   // Stalemate is not recognised: the side simply stands pat.
   PrepareSearch(STALEMATE);
-  EXPECT_EQ(Quiescence(-FULL, FULL, 1, 0), g_search.m_pos.Evaluate(-FULL, FULL));
+  EXPECT_EQ(Quiescence(Worker(), -FULL, FULL, 1, 0),
+            Evaluate(Worker().m_pos, Worker().m_pawnCache, -FULL, FULL));
 }
 
 }  // namespace

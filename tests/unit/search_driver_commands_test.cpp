@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "search/search_engine.h"
-#include "shell/shell.h"
-#include "test_support.h"
+#include "shell_test_util.h"
 
 namespace {
 
@@ -24,7 +22,7 @@ struct Limits {
 const Limits BEFORE = {7000, 700, 350, 9, 99999, 250};
 
 void Apply(const Limits& l) {
-  SearchLimits& s = g_search.m_limits;
+  SearchLimits& s = g_search.m_shared.m_limits;
   s.timeLeft = l.timeLeft;
   s.hardLimit = l.hardLimit;
   s.softLimit = l.softLimit;
@@ -33,15 +31,13 @@ void Apply(const Limits& l) {
   s.increment = l.increment;
 }
 
-void RunQuietly(const char* line) {
-  testing::internal::CaptureStdout();
-  ExecuteCommand(line);
-  testing::internal::GetCapturedStdout();
-}
+// The shell's state (force mode, game position, limits) is put back after
+// every test.
+class SearchDriverCommands : public ShellStateTest {};
 
 #define EXPECT_LIMITS(expected, line)                         \
   do {                                                        \
-    const SearchLimits& s = g_search.m_limits;                \
+    const SearchLimits& s = g_search.m_shared.m_limits;       \
     EXPECT_EQ(s.timeLeft, (expected).timeLeft) << (line);     \
     EXPECT_EQ(s.hardLimit, (expected).hardLimit) << (line);   \
     EXPECT_EQ(s.softLimit, (expected).softLimit) << (line);   \
@@ -50,8 +46,7 @@ void RunQuietly(const char* line) {
     EXPECT_EQ(s.increment, (expected).increment) << (line);   \
   } while (0)
 
-TEST(SearchDriverCommands, EachLimitReplacesTheOthers) {
-  InitBoardForTests();
+TEST_F(SearchDriverCommands, EachLimitReplacesTheOthers) {
   const struct {
     const char* fen;
     const char* line;
@@ -90,17 +85,18 @@ TEST(SearchDriverCommands, EachLimitReplacesTheOthers) {
     ASSERT_TRUE(g_position.ReadFEN(c.fen));
     Apply(BEFORE);
     g_force = true;
-    RunQuietly(c.line);
+    // go searches nothing in a finished game: Think prints the result.
+    const bool go = std::string(c.line).rfind("go", 0) == 0;
+    const bool whiteMated = std::string(c.fen) == WHITE_MATED;
+    const char* printed = !go ? "" : whiteMated ? "0-1 {Black mates}\n" : "1-0 {White mates}\n";
+    EXPECT_EQ(RunCommand(c.line), printed) << c.line;
     EXPECT_LIMITS(c.after, c.line);
     // go clears force mode; the other commands leave it.
-    EXPECT_EQ(g_force, std::string(c.line).rfind("go", 0) != 0) << c.line;
+    EXPECT_EQ(g_force, !go) << c.line;
   }
-  g_force = false;
-  g_search.m_limits = SearchLimits();
-  g_position.SetStartPosition();
 }
 
-TEST(SearchDriverCommands, NodeCountsAreLongIntegers) {
+TEST_F(SearchDriverCommands, NodeCountsAreLongIntegers) {
   // 64 bits where long has them; the 32-bit programs cap at 2147483647.
   const U64 wide = sizeof(long) >= 8 ? 99999999999ULL : 2147483647ULL;
   const struct {
@@ -111,16 +107,12 @@ TEST(SearchDriverCommands, NodeCountsAreLongIntegers) {
       {"sn 999999999999999999999999", sizeof(long) >= 8 ? 9223372036854775807ULL : 2147483647ULL},
       {"go nodes 99999999999", wide},
   };
-  InitBoardForTests();
   ASSERT_TRUE(g_position.ReadFEN(WHITE_MATED));
   for (const auto& c : cases) {
     Apply(BEFORE);
-    RunQuietly(c.line);
-    EXPECT_EQ(g_search.m_limits.nodeLimit, c.nodes) << c.line;
+    RunCommand(c.line);
+    EXPECT_EQ(g_search.m_shared.m_limits.nodeLimit, c.nodes) << c.line;
   }
-  g_force = false;
-  g_search.m_limits = SearchLimits();
-  g_position.SetStartPosition();
 }
 
 }  // namespace

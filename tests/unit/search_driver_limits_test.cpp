@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ctime>
 
 #include "search/limits.h"
-#include "search/search_engine.h"
+#include "search_core_fixture.h"
 
 namespace {
 
@@ -34,19 +35,17 @@ TEST(SearchDriverLimits, TimeBudgetFromClock) {
 }
 
 TEST(SearchDriverLimits, SetTimeLeftReplacesDepthAndNodeLimits) {
-  SearchLimits& limits = g_search.m_limits;
-  const SearchLimits saved = limits;
+  SearchLimits limits;
   limits.increment = 2000;
   limits.depthLimit = 7;
   limits.nodeLimit = 1000;
-  SetTimeLeft(60000);
+  SetTimeLeft(limits, 60000);
   EXPECT_EQ(limits.timeLeft, 60000);
   EXPECT_EQ(limits.hardLimit, 5000);
   EXPECT_EQ(limits.softLimit, 2500);
   EXPECT_EQ(limits.depthLimit, 0);
   EXPECT_EQ(limits.nodeLimit, 0u);
   EXPECT_EQ(limits.increment, 2000);
-  limits = saved;
 }
 
 TEST(SearchDriverLimits, ExpectedTimeIsExactAndNeverOverflows) {
@@ -117,60 +116,92 @@ TEST(SearchDriverLimits, TimeExtensionAfterAspirationFailure) {
   EXPECT_EQ(limits.hardLimit, 2000);
 }
 
-// The search engine set up for a limit check with a line already found.
+// The test engine set up for a limit check, with or without a line found.
 void PrepareCheck(SearchMode mode, bool withLine) {
-  SearchEngine& se = g_search;
-  se.m_limits = SearchLimits();
-  se.m_mode = mode;
-  se.m_stop = false;
-  se.m_nodes = 0;
-  se.m_startTime = NowMs();
-  se.m_bestPV.Clear();
-  if (withLine) se.m_bestPV.Set(MakeMoveValue(52, 36, 2), PVLine());
+  PrepareSearch(START_FEN);
+  SharedSearch& shared = Shared();
+  shared.m_limits = SearchLimits();
+  shared.m_mode = mode;
+  if (withLine) Worker().m_bestPV.Set(MakeMoveValue(52, 36, 2), PVLine());
 }
 
 TEST(SearchDriverLimits, NodeAndTimeLimitsStopThinkingOnlyAfterTheFirstLine) {
-  SearchEngine& se = g_search;
+  SearchWorker& main = Worker();
+  SharedSearch& shared = Shared();
   for (SearchMode mode : {THINK, EPDTEST, ANALYZE}) {
     const bool obeys = mode != ANALYZE;
     // Node limit 1000.
     PrepareCheck(mode, true);
-    se.m_limits.hardLimit = 0;
-    se.m_limits.nodeLimit = 1000;
-    se.m_nodes = 999;
-    CheckLimits();
-    EXPECT_FALSE(se.m_stop);
-    se.m_nodes = 1000;
-    CheckLimits();
-    EXPECT_EQ(se.m_stop, obeys) << mode;
+    shared.m_limits.hardLimit = 0;
+    shared.m_limits.nodeLimit = 1000;
+    main.m_nodes = 999;
+    CheckLimits(main);
+    EXPECT_FALSE(shared.Stopped()) << mode;
+    main.m_nodes = 1000;
+    CheckLimits(main);
+    EXPECT_EQ(shared.Stopped(), obeys) << mode;
+
+    // The helpers' nodes count toward the limit.
+    PrepareCheck(mode, true);
+    shared.m_limits.hardLimit = 0;
+    shared.m_limits.nodeLimit = 1000;
+    main.m_nodes = 600;
+    shared.m_helperNodes = 399;
+    CheckLimits(main);
+    EXPECT_FALSE(shared.Stopped()) << mode;
+    shared.m_helperNodes = 400;
+    CheckLimits(main);
+    EXPECT_EQ(shared.Stopped(), obeys) << mode;
 
     // Hard limit of 5 ms, 10 ms gone.
     PrepareCheck(mode, true);
-    se.m_limits.hardLimit = 5;
-    se.m_startTime = NowMs() - 10;
-    CheckLimits();
-    EXPECT_EQ(se.m_stop, obeys) << mode;
+    shared.m_limits.hardLimit = 5;
+    shared.m_startTime = NowMs() - 10;
+    CheckLimits(main);
+    EXPECT_EQ(shared.Stopped(), obeys) << mode;
 
     // Without a line nothing stops, whatever the limits say.
     PrepareCheck(mode, false);
-    se.m_limits.hardLimit = 1;
-    se.m_limits.nodeLimit = 1;
-    se.m_nodes = 5;
-    se.m_startTime = NowMs() - 10;
-    CheckLimits();
-    EXPECT_FALSE(se.m_stop) << mode;
+    shared.m_limits.hardLimit = 1;
+    shared.m_limits.nodeLimit = 1;
+    main.m_nodes = 5;
+    shared.m_startTime = NowMs() - 10;
+    CheckLimits(main);
+    EXPECT_FALSE(shared.Stopped()) << mode;
   }
-  se.m_limits = SearchLimits();
-  se.m_bestPV.Clear();
-  se.m_mode = IDLE;
+}
+
+int64_t MonotonicUs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 TEST(SearchDriverLimits, ElapsedTimeComesFromAMonotonicClock) {
-  g_search.m_startTime = NowMs() - 1234;
-  const int elapsed = ElapsedMs();
+  // NowMs and NowUs read the monotonic clock: read between two readings of
+  // it, they fall between them (any other clock is far off).
+  const int64_t before = MonotonicUs();
+  const int64_t ms = NowMs();
+  const int64_t us = NowUs();
+  const int64_t after = MonotonicUs();
+  EXPECT_GE(ms, before / 1000);
+  EXPECT_LE(ms, after / 1000);
+  EXPECT_GE(us, before);
+  EXPECT_LE(us, after);
+
+  // The elapsed time is the clock since the start of the search, saturated
+  // to the range of int.
+  SharedSearch& shared = Shared();
+  shared.m_startTime = NowMs() - 1234;
+  const int elapsed = ElapsedMs(shared);
   EXPECT_GE(elapsed, 1234);
   EXPECT_LT(elapsed, 1234 + 1000);
-  EXPECT_LE(NowMs() * 1000, NowUs() + 1000);
+  shared.m_startTime = NowMs() + 500000;
+  EXPECT_LE(ElapsedMs(shared), -499000);
+  shared.m_startTime = NowMs() - 3000000000000LL;
+  EXPECT_EQ(ElapsedMs(shared), INT_MAX);
+  shared.m_startTime = NowMs() + 3000000000000LL;
+  EXPECT_EQ(ElapsedMs(shared), INT_MIN);
 }
 
 }  // namespace

@@ -7,18 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "search/search_engine.h"
+#include "search_core_fixture.h"
+#include "shell/search_report.h"
 #include "shell/shell.h"
-#include "test_support.h"
 
 namespace {
 
 // Makes the search position fen and gives the MultiPV records the given
 // scores, each with a line of the first legal moves (one record per score).
 void SetUpRecords(const char* fen, const std::vector<int>& scores) {
-  InitBoardForTests();
-  SearchEngine& se = g_search;
-  ASSERT_TRUE(se.m_pos.ReadFEN(fen));
+  PrepareSearch(fen);
+  SharedSearch& se = Shared();
   se.m_limits = SearchLimits();
   for (MultiPVRecord& r : se.m_multiPVLines) {
     r.line.Clear();
@@ -26,7 +25,7 @@ void SetUpRecords(const char* fen, const std::vector<int>& scores) {
     r.printed = false;
   }
   MoveList list;
-  se.m_pos.GenerateAll(list);
+  Worker().m_pos.GenerateAll(list);
   ASSERT_GE(list.count, int(scores.size()));
   for (size_t k = 0; k < scores.size(); ++k) {
     se.m_multiPVLines[k].line.Set(list.entries[k].move, PVLine());
@@ -37,15 +36,20 @@ void SetUpRecords(const char* fen, const std::vector<int>& scores) {
 // Output of PrintPV with the clock standing still before the start, so that
 // no nps figure and no summary line appear.
 std::string Report(int protocol, int depth, int score, const char* mark) {
-  const int savedProtocol = g_protocol;
   g_protocol = protocol;
-  g_search.m_startTime = NowMs() + 100000;
+  Shared().m_startTime = NowMs() + 100000;
   testing::internal::CaptureStdout();
-  PrintPV(depth, score, mark);
-  std::string text = testing::internal::GetCapturedStdout();
-  g_protocol = savedProtocol;
-  return text;
+  PrintPV(Worker(), depth, score, mark);
+  return testing::internal::GetCapturedStdout();
 }
+
+// The report reads the protocol, which is put back after every test.
+class SearchDriverOutput : public testing::Test {
+ protected:
+  void SetUp() override { m_savedProtocol = g_protocol; }
+  void TearDown() override { g_protocol = m_savedProtocol; }
+  int m_savedProtocol = CONSOLE;
+};
 
 std::string ScoreText(const std::string& info) {
   const size_t from = info.find("score");
@@ -53,7 +57,7 @@ std::string ScoreText(const std::string& info) {
   return info.substr(from, to - from);
 }
 
-TEST(SearchDriverOutput, UciScoresMatesAsMovesToMate) {
+TEST_F(SearchDriverOutput, UciScoresMatesAsMovesToMate) {
   const struct {
     int score;
     const char* text;
@@ -65,18 +69,18 @@ TEST(SearchDriverOutput, UciScoresMatesAsMovesToMate) {
   };
   for (const auto& c : cases) {
     SetUpRecords(START_FEN, {c.score});
-    g_search.multiPV = 1;
+    Shared().m_multiPV = 1;
     const std::string text = Report(UCI, 5, c.score, "");
     EXPECT_EQ(ScoreText(text), c.text) << c.score;
   }
 }
 
-TEST(SearchDriverOutput, UciLineLayoutAndFullNodeCounts) {
+TEST_F(SearchDriverOutput, UciLineLayoutAndFullNodeCounts) {
   SetUpRecords(START_FEN, {31});
-  SearchEngine& se = g_search;
-  se.multiPV = 1;
-  se.m_nodes = 5000000000ULL;  // beyond 32 bits
-  Position walk = se.m_pos;
+  SharedSearch& se = Shared();
+  se.m_multiPV = 1;
+  Worker().m_nodes = 5000000000ULL;  // beyond 32 bits
+  Position walk = Worker().m_pos;
   const Move e4 = ParseMove("e2e4", walk);
   ASSERT_TRUE(walk.MakeMove(e4));
   PVLine rest;
@@ -87,14 +91,19 @@ TEST(SearchDriverOutput, UciLineLayoutAndFullNodeCounts) {
       text.substr(text.find(" time ") + 6, text.find(" nodes") - text.find(" time ") - 6);
   EXPECT_EQ(text, "info multipv 1 depth 7 score cp 31 time " + time +
                       " nodes 5000000000 pv e2e4 e7e5 \n");
-  se.m_nodes = 0;
+
+  // The count is that of all workers: the main worker's and the helpers'.
+  Worker().m_nodes = 3000000000ULL;
+  se.m_helperNodes = 2000000001ULL;
+  const std::string all = Report(UCI, 7, 31, "");
+  EXPECT_NE(all.find(" nodes 5000000001 pv e2e4 e7e5 \n"), std::string::npos) << all;
 }
 
-TEST(SearchDriverOutput, UciMultiPVPrintsBestScoresFirstAndOnlyExistingLines) {
-  SearchEngine& se = g_search;
+TEST_F(SearchDriverOutput, UciMultiPVPrintsBestScoresFirstAndOnlyExistingLines) {
+  SharedSearch& se = Shared();
   // Three lines wanted, two root moves searched: lines 1 and 2 only.
   SetUpRecords(START_FEN, {10, 40});
-  se.multiPV = 3;
+  se.m_multiPV = 3;
   std::string text = Report(UCI, 4, 40, "");
   EXPECT_NE(text.find("info multipv 1 depth 4 score cp 40 "), std::string::npos) << text;
   EXPECT_NE(text.find("info multipv 2 depth 4 score cp 10 "), std::string::npos) << text;
@@ -109,7 +118,7 @@ TEST(SearchDriverOutput, UciMultiPVPrintsBestScoresFirstAndOnlyExistingLines) {
   char first[16], second[16];
   MoveToCoord(se.m_multiPVLines[0].line.First(), first);
   MoveToCoord(se.m_multiPVLines[1].line.First(), second);
-  se.multiPV = 64;
+  se.m_multiPV = 64;
   text = Report(UCI, 2, 25, "");
   EXPECT_EQ(text.find("info multipv 1 depth 2 score cp 25 "), 0u) << text;
   EXPECT_NE(text.find(std::string("pv ") + first + " \ninfo multipv 2 depth 2 score cp 25 "),
@@ -121,19 +130,17 @@ TEST(SearchDriverOutput, UciMultiPVPrintsBestScoresFirstAndOnlyExistingLines) {
 
   // A fail high on the first move: only one record to print.
   SetUpRecords(START_FEN, {120});
-  se.multiPV = 2;
+  se.m_multiPV = 2;
   text = Report(UCI, 6, 120, "!");
   EXPECT_NE(text.find("info multipv 1 "), std::string::npos);
   EXPECT_EQ(text.find("info multipv 2"), std::string::npos);
-  se.multiPV = 1;
 }
 
 // Sets the best line from coordinate moves played from fen.
 void SetBestLine(const char* fen, std::initializer_list<const char*> moves) {
-  InitBoardForTests();
-  SearchEngine& se = g_search;
-  ASSERT_TRUE(se.m_pos.ReadFEN(fen));
-  se.m_limits = SearchLimits();
+  PrepareSearch(fen);
+  SearchWorker& se = Worker();
+  Shared().m_limits = SearchLimits();
   Position walk = se.m_pos;
   se.m_bestPV.Clear();
   for (const char* text : moves) {
@@ -144,30 +151,30 @@ void SetBestLine(const char* fen, std::initializer_list<const char*> moves) {
   }
 }
 
-TEST(SearchDriverOutput, ThinkingLineColumns) {
+TEST_F(SearchDriverOutput, ThinkingLineColumns) {
   SetBestLine(START_FEN, {"e2e4", "e7e5"});
-  g_search.m_nodes = 4294967296ULL + 5;
-  g_search.m_startTime = NowMs() - 12300;  // 1230 centiseconds
-  const int saved = g_protocol;
+  // Beyond 32 bits, the helpers' nodes included.
+  Worker().m_nodes = 4294967296ULL;
+  Shared().m_helperNodes = 5;
+  Shared().m_startTime = NowMs() - 12300;  // 1230 centiseconds
   g_protocol = CONSOLE;
   testing::internal::CaptureStdout();
-  PrintPV(9, -17, "");
+  PrintPV(Worker(), 9, -17, "");
   const std::string text = testing::internal::GetCapturedStdout();
   // An emulated build may take a few milliseconds more before the line is
   // printed: any centisecond count from 1230 to the time now is right.
-  const int64_t lastCentis = (NowMs() - g_search.m_startTime) / 10;
-  g_protocol = saved;
+  const int64_t lastCentis = (NowMs() - Shared().m_startTime) / 10;
   std::string expected;
   for (int64_t cs = 1230; cs <= lastCentis; ++cs) {
     char line[128];
     std::snprintf(line, sizeof(line), "  9       -17  %7d    4294967301  1. e4 e5 \n", int(cs));
     if (text == line) expected = line;
   }
-  EXPECT_EQ(text, expected.empty() ? "  9       -17     1230    4294967301  1. e4 e5 \n" : expected);
-  g_search.m_nodes = 0;
+  EXPECT_EQ(text,
+            expected.empty() ? "  9       -17     1230    4294967301  1. e4 e5 \n" : expected);
 }
 
-TEST(SearchDriverOutput, ThinkingLineMoveNumbersChecksMatesAndMarks) {
+TEST_F(SearchDriverOutput, ThinkingLineMoveNumbersChecksMatesAndMarks) {
   const struct {
     const char* fen;
     std::initializer_list<const char*> moves;
@@ -199,7 +206,7 @@ TEST(SearchDriverOutput, ThinkingLineMoveNumbersChecksMatesAndMarks) {
   };
   for (const auto& c : cases) {
     SetBestLine(c.fen, c.moves);
-    g_search.m_nodes = 1;
+    Worker().m_nodes = 1;
     const std::string text = Report(CONSOLE, 3, c.score, c.mark);
     ASSERT_GE(text.size(), 38u);
     EXPECT_EQ(text.substr(38), std::string(c.line) + "\n") << c.fen;

@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "search/search_engine.h"
-#include "shell/shell.h"
+#include "shell/think.h"
 #include "test_support.h"
 
 namespace {
@@ -30,17 +29,18 @@ TEST(SearchDriverResult, MateStalemateAndBareMaterial) {
       {START_FEN, nullptr},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(g_position.ReadFEN(c.fen)) << c.fen;
-    const std::string before = Fen(g_position);
+    Position pos;
+    ASSERT_TRUE(pos.ReadFEN(c.fen)) << c.fen;
+    const std::string before = Fen(pos);
     char buffer[64] = "";
-    const bool over = GameResult(buffer);
+    const bool over = GameResult(pos, buffer);
     EXPECT_EQ(over, c.result != nullptr) << c.fen;
     if (c.result) {
       EXPECT_STREQ(buffer, c.result) << c.fen;
     }
-    EXPECT_EQ(Fen(g_position), before) << "the test changed the position";
+    EXPECT_EQ(Fen(pos), before) << "the test changed the position";
+    EXPECT_EQ(pos.m_undoCount, 0) << c.fen;
   }
-  g_position.SetStartPosition();
 }
 
 }  // namespace

@@ -120,6 +120,9 @@ TEST(HashTableSharing, SlotWithWordsOfTwoWritesIsNotTakenForEither) {
   const U64 a = 0x123456789ABCDEF0ULL, b = a + table.m_size;  // the same slot
   RecordHash(table, a, 1234, 5, 77, HASH_EXACT, 0);
   HashEntry first = table.m_entries[b % table.m_size];
+  // The second write belongs to a later search: of the same age, the exact
+  // entry would keep the lower bound out of the slot.
+  NewSearchAge(table);
   RecordHash(table, b, 4321, 9, -55, HASH_BETA, 0);
   HashHit hit;
   EXPECT_TRUE(ProbeHash(table, b, hit));

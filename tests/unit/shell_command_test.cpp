@@ -1,10 +1,10 @@
-// Command words, their abbreviations and the order of the command table, and
-// the word and number readers every command uses.
+// Command words, their abbreviations and the order of the command table, what
+// a line does while a search runs, and the word and number readers every
+// command uses.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shell/command_table.h"
 #include "shell/shell.h"
 
 TEST(IsCommand, MatchesPrefixesDownToTheMinimumLength) {
@@ -86,6 +86,51 @@ TEST(CommandTable, EveryWordMatchesItself) {
     const char* found = FindCommandWord(word);
     ASSERT_NE(found, nullptr) << word;
     EXPECT_STREQ(found, word);
+  }
+}
+
+// Lines read during a search act by the kind of search; moves during an
+// analysis are the input poll's own business and are not in the table.
+TEST(CommandTable, WhatALineDoesDuringEachKindOfSearch) {
+  struct Case {
+    const char* line;
+    SearchAction analyze, think, epdTest;
+  };
+  const Case cases[] = {
+      {"board", SHOW_BOARD, DROP_LINE, SHOW_BOARD},
+      {"b", SHOW_BOARD, DROP_LINE, SHOW_BOARD},
+      {"quit", QUIT_PROGRAM, QUIT_PROGRAM, QUIT_PROGRAM},
+      {"q", QUIT_PROGRAM, QUIT_PROGRAM, QUIT_PROGRAM},
+      {"isready", ANSWER_READY, ANSWER_READY, DROP_LINE},
+      {"isread", DROP_LINE, DROP_LINE, DROP_LINE},
+      {"exit", STOP_SEARCH, DROP_LINE, STOP_SEARCH},
+      {"ex", STOP_SEARCH, DROP_LINE, STOP_SEARCH},
+      {"stop", STOP_SEARCH, STOP_SEARCH, DROP_LINE},
+      {"st", STOP_SEARCH, DROP_LINE, DROP_LINE},  // thinking wants all of "stop"
+      {"sto", STOP_SEARCH, DROP_LINE, DROP_LINE},
+      {"new", STOP_SEARCH, STOP_SEARCH, STOP_SEARCH},
+      {"ne", DROP_LINE, DROP_LINE, DROP_LINE},
+      {"result 1-0 {White mates}", DROP_LINE, STOP_SEARCH, DROP_LINE},
+      {"resul", DROP_LINE, DROP_LINE, DROP_LINE},
+      {"?", DROP_LINE, STOP_SEARCH, DROP_LINE},
+      {"? now", DROP_LINE, STOP_SEARCH, DROP_LINE},
+      {"?!", DROP_LINE, DROP_LINE, DROP_LINE},  // "?" must be the whole word
+      {"setoption name MultiPV value 3", TAKE_MULTIPV, TAKE_MULTIPV, DROP_LINE},
+      {"undo", STOP_AND_UNDO, DROP_LINE, DROP_LINE},
+      {"und", DROP_LINE, DROP_LINE, DROP_LINE},  // "u" is undo only outside a search
+      {"remove", STOP_AND_UNDO, DROP_LINE, DROP_LINE},
+      {"go", DROP_LINE, DROP_LINE, DROP_LINE},
+      {"analyze", DROP_LINE, DROP_LINE, DROP_LINE},
+      {"eval", DROP_LINE, DROP_LINE, DROP_LINE},
+      {"e2e4", DROP_LINE, DROP_LINE, DROP_LINE},
+      {" quit", DROP_LINE, DROP_LINE, DROP_LINE},
+      {"", DROP_LINE, DROP_LINE, DROP_LINE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SearchActionOf(c.line, ANALYZE), c.analyze) << "analyze: '" << c.line << "'";
+    EXPECT_EQ(SearchActionOf(c.line, THINK), c.think) << "think: '" << c.line << "'";
+    EXPECT_EQ(SearchActionOf(c.line, EPDTEST), c.epdTest) << "epdtest: '" << c.line << "'";
+    EXPECT_EQ(SearchActionOf(c.line, IDLE), DROP_LINE) << "idle: '" << c.line << "'";
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/config.h"
+#include "shell/options.h"
 
 namespace {
 

@@ -12,10 +12,12 @@
 namespace {
 
 // Puts a pipe on descriptor 0, unbuffered (and optionally one on descriptor 1) and a
-// temporary file in g_log; restores everything afterwards.
+// temporary file in g_log; restores everything afterwards, the highlighting
+// switch included.
 class ConsolePipes : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_savedNoHighlight = g_noHighlight;
     ASSERT_EQ(pipe(m_input), 0);
     m_savedIn = dup(0);
     ASSERT_GE(m_savedIn, 0);
@@ -27,6 +29,7 @@ class ConsolePipes : public ::testing::Test {
     g_log = m_log;
   }
   void TearDown() override {
+    g_noHighlight = m_savedNoHighlight;
     g_log = nullptr;
     if (m_log) fclose(m_log);
     RestoreOutput();
@@ -73,6 +76,7 @@ class ConsolePipes : public ::testing::Test {
   int m_output[2] = {-1, -1};
   int m_savedIn = -1, m_savedOut = -1;
   FILE* m_log = nullptr;
+  bool m_savedNoHighlight = false;
 };
 
 }  // namespace
@@ -110,7 +114,6 @@ TEST_F(ConsolePipes, OutMirrorsToTheLogButHighlightDoesNot) {
   Highlight(true);
   Out("plain\n");
   Highlight(false);
-  g_noHighlight = false;
   EXPECT_EQ(Captured(), "\033[1mmove e2e4 -7 18446744073709551615\n\033[mconsole only\nplain\n");
   EXPECT_EQ(Log(), "move e2e4 -7 18446744073709551615\nplain\n");
 }
