@@ -26,11 +26,11 @@ extern U64 g_sideKey;
 
 extern const char START_FEN[];
 
-// Capacity of the move record. A search adds at most MAX_PLY records to a copy
-// of the game position, so moves played in a game (typed, received or read
-// from a book source) stop at GAME_RECORD_LIMIT.
-const int UNDO_CAPACITY = 600;
-const int GAME_RECORD_LIMIT = UNDO_CAPACITY - MAX_PLY;
+// Capacity of the move record: a game's moves (typed, received or read from
+// a book source) up to GAME_RECORD_LIMIT half-moves, and the plies of a
+// search below the last of them. Real games end long before the limit.
+const int GAME_RECORD_LIMIT = 6000;
+const int UNDO_CAPACITY = GAME_RECORD_LIMIT + MAX_PLY;
 
 enum : uint8_t { CHECK_UNKNOWN = 0, NOT_IN_CHECK = 1, IN_CHECK = 2 };
 

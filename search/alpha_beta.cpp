@@ -34,6 +34,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
   // 1. Enter the node
   w.m_PV[ply].Clear();
   w.m_nodes += 1;
+  NoteSelDepth(w, ply);
   const bool inCheck = pos.KingInCheck();
 
   // 2. Limits and input

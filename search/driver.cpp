@@ -21,6 +21,21 @@ const SearchPolicy HELPER_POLICY = {THINK, false, false, false, false, false, fa
 const int SKIP_SIZE[16] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4};
 const int SKIP_PHASE[16] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3};
 
+// The first legal move of the main worker's root that the search may play
+// (0 when there is none).
+Move FirstRootMove(SearchWorker& w) {
+  Position& pos = w.m_pos;
+  MoveList list;
+  pos.GenerateAll(list);
+  for (int i = 0; i < list.count; ++i) {
+    const Move m = list.entries[i].move;
+    if (!IsRootMove(w.m_shared->m_limits, m) || !pos.MakeMove(m)) continue;
+    pos.UndoMove();
+    return m;
+  }
+  return 0;
+}
+
 bool HelperSkips(int id, int depth) {
   const int i = (id - 1) % 16;
   return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
@@ -45,6 +60,7 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
   for (;;) {
     // 1. Search the iteration; a stopped one is thrown away
     const int depth = w.m_iterDepth;
+    w.m_selDepth = 0;
     const int score = SearchRoot(w, alpha, beta, depth);
     if (shared.Stopped()) break;
 
@@ -66,7 +82,8 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
       beta = score + halfWindow;
       if (policy.stopAtLimits) {
         const SearchLimits& limits = shared.m_limits;
-        if (limits.softLimit != 0 && ElapsedMs(shared) >= limits.softLimit) shared.Stop();
+        if (limits.softLimit != 0 && !limits.ponder && ElapsedMs(shared) >= limits.softLimit)
+          shared.Stop();
         if (limits.depthLimit != 0 && limits.depthLimit <= depth) shared.Stop();
       }
     }
@@ -78,9 +95,13 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
       if (hooks.m_iteration(w, report)) break;
     }
 
-    // 6. A mate within the searched depth ends the thinking
+    // 6. A mate within the searched depth ends the thinking, and so does a
+    // proven mate within the moves asked for
     bestMove = w.m_bestPV.First();
     if (policy.stopAtLimits && bestMove != 0 && score + w.m_iterDepth > CHECKMATE - 1)
+      shared.Stop();
+    const int mateLimit = shared.m_limits.mateLimit;
+    if (policy.stopAtLimits && mateLimit > 0 && !failLow && score >= CHECKMATE - (2 * mateLimit - 1))
       shared.Stop();
 
     // 7. Next depth (a helper skips the depths of its pattern). A stop set
@@ -93,6 +114,15 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
   }
 
   if (policy.stopAtLimits && w.m_iterDepth == LAST_DEPTH + 1 && bestMove != 0) shared.Stop();
+  // Stopped before the first iteration was done: the best root move searched
+  // so far, or the first legal one, is the line to play.
+  if (w.IsMain() && w.m_bestPV.Empty()) {
+    if (!w.m_PV[0].Empty())
+      w.m_bestPV = w.m_PV[0];
+    else
+      w.m_bestPV.Set(FirstRootMove(w), PVLine());
+    if (w.m_bestPV.First() == 0) w.m_bestPV.Clear();
+  }
   return shared.Stopped();
 }
 

@@ -91,6 +91,17 @@ void ClearHash(TranspositionTable& table) {
 
 void NewSearchAge(TranspositionTable& table) { table.m_age = (table.m_age + 1) & 15; }
 
+int HashFullPermille(const TranspositionTable& table) {
+  const U64 sample = table.m_size < 1000 ? table.m_size : 1000;
+  if (sample == 0) return 0;
+  U64 used = 0;
+  for (U64 i = 0; i < sample; ++i) {
+    const U64 meta = LoadWord(table.m_entries[i].m_meta);
+    if (meta != 0 && int((meta >> 8) & 15) == table.m_age) used += 1;
+  }
+  return int(used * 1000 / sample);
+}
+
 int ScoreToHash(int score, int ply) {
   if (score >= MATE_SCORE && score <= CHECKMATE) return score + ply;
   if (score <= -MATE_SCORE && score >= -CHECKMATE) return score - ply;

@@ -57,5 +57,9 @@ void RecordHash(TranspositionTable& table, U64 key, Move move, int depth, int sc
 // in the cache.
 void PrefetchHash(const TranspositionTable& table, U64 key);
 
+// Permille of the first 1000 slots (or of all, in a smaller table) written
+// by the current search.
+int HashFullPermille(const TranspositionTable& table);
+
 int ScoreToHash(int score, int ply);
 int ScoreFromHash(int score, int ply);

@@ -3,6 +3,7 @@
 // turns the time left on the clock into limits.
 #include "search/limits.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "search/search_core.h"
@@ -54,15 +55,18 @@ void CheckLimits(SearchWorker& main) {
   // Until the first iteration has left a line there is no move to play.
   if (main.m_bestPV.Empty() || !ObeysLimits(shared)) return;
   const SearchLimits& limits = shared.m_limits;
-  if (limits.hardLimit != 0 && ElapsedMs(shared) >= limits.hardLimit) shared.Stop();
+  if (limits.hardLimit != 0 && !limits.ponder && ElapsedMs(shared) >= limits.hardLimit)
+    shared.Stop();
   if (limits.nodeLimit != 0 && TotalNodes(main) >= limits.nodeLimit) shared.Stop();
 }
 
-// Once the search has been told to stop, the lines that follow are left for
-// the command loop: read here they would be dropped while the search unwinds.
+// Input is looked at from the first iteration on, so that stop and quit are
+// obeyed at once even when that iteration takes long. Once the search has
+// been told to stop, the lines that follow are left for the command loop:
+// read here they would be dropped while the search unwinds.
 void CheckInput(SearchWorker& main) {
   SharedSearch& shared = *main.m_shared;
-  if (main.m_bestPV.Empty() || shared.Stopped() || !shared.m_hooks.m_poll) return;
+  if (shared.Stopped() || !shared.m_hooks.m_poll) return;
   shared.m_hooks.m_poll(shared);
 }
 
@@ -95,11 +99,16 @@ int64_t ReportPauseMs(U64 nodes, int nodeRate, int64_t elapsedMs, int timeLeft) 
 }
 
 // Strength limiting runs the main worker alone, so its count is the total.
+// At low node rates nearly every node pauses, so input is looked at after
+// every pause as well: a slowed search still obeys stop and quit at once.
 void Throttle(SearchWorker& main) {
   const SharedSearch& shared = *main.m_shared;
   const SearchLimits& limits = shared.m_limits;
-  SleepMs(NodePauseMs(main.m_nodes, limits.nodeRate, ElapsedMs(shared), limits.timeLeft,
-                      limits.hardLimit));
+  const int64_t pause = NodePauseMs(main.m_nodes, limits.nodeRate, ElapsedMs(shared),
+                                    limits.timeLeft, limits.hardLimit);
+  if (pause <= 0) return;
+  SleepMs(pause);
+  CheckInput(main);
 }
 
 void ThrottleReport(SearchWorker& main) {
@@ -110,7 +119,44 @@ void ThrottleReport(SearchWorker& main) {
 
 // --- Clock time to limits -----------------------------------------------------
 
-TimeBudget TimeBudgetFor(int t, int increment) {
+namespace {
+
+// With moves to go, a tenth of the clock (at most a second) is kept back for
+// the interface's and the system's delays.
+const long long RESERVE_MAX_MS = 1000;
+
+TimeBudget MovesToGoBudget(int t, int increment, int movesToGo) {
+  const long long clock = t;
+  const long long reserve = std::min(clock / 10, RESERVE_MAX_MS);
+  const long long usable = clock - reserve;
+  long long hard = usable * 2 / (movesToGo + 1);
+  // The increment comes back after the move: it may be spent while the
+  // clock holds more than a second beyond the hard limit.
+  if (clock - 999 > hard + increment) hard += increment;
+  hard = std::min(hard, usable);
+  TimeBudget result;
+  result.hardLimit = ClampToInt(std::max(hard, 1LL));
+  result.softLimit = result.hardLimit / 2;
+  return result;
+}
+
+}  // namespace
+
+void ClearSearchLimits(SearchLimits& limits) {
+  limits.timeLeft = 0;
+  limits.hardLimit = 0;
+  limits.softLimit = 0;
+  limits.depthLimit = 0;
+  limits.nodeLimit = 0;
+  limits.mateLimit = 0;
+  limits.movesToGo = 0;
+  limits.infinite = false;
+  limits.ponder = false;
+  limits.searchMoveCount = 0;
+}
+
+TimeBudget TimeBudgetFor(int t, int increment, int movesToGo) {
+  if (movesToGo > 0) return MovesToGoBudget(t, increment, movesToGo);
   const long long share = t / 20;
   const long long withIncrement = share + increment;
   long long budget = (long long)t - 999 > withIncrement ? withIncrement : share;
@@ -124,7 +170,7 @@ TimeBudget TimeBudgetFor(int t, int increment) {
 }
 
 void SetTimeLeft(SearchLimits& limits, int t) {
-  const TimeBudget budget = TimeBudgetFor(t, limits.increment);
+  const TimeBudget budget = TimeBudgetFor(t, limits.increment, limits.movesToGo);
   limits.timeLeft = t;
   limits.hardLimit = budget.hardLimit;
   limits.softLimit = budget.softLimit;

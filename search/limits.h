@@ -16,10 +16,30 @@ struct SearchLimits {
   int softLimit = 2000;  // ms: no new iteration after this
   int depthLimit = 0;    // last iteration depth
   U64 nodeLimit = 0;     // node count at which a running search stops
+  int mateLimit = 0;     // moves: a mate in at most this many, once proven, ends the search
   int increment = 0;     // ms per move, used by SetTimeLeft only
+  int movesToGo = 0;     // moves to the next time control, used by SetTimeLeft only
   bool limitStrength = false;
   int nodeRate = 2000000;  // nodes per second while limitStrength is on
+
+  // A search that never ends by itself (UCI infinite and ponder): once it has
+  // nothing more to do it waits to be stopped.
+  bool infinite = false;
+  // Pondering: no time limit applies until the opponent plays the expected
+  // move; then the search goes on under the limits above, its time counted
+  // from its start.
+  bool ponder = false;
+
+  // The root searches only these moves (none: every move). Each must be a
+  // legal move of the root.
+  Move searchMoves[MAX_MOVES];
+  int searchMoveCount = 0;
 };
+
+// The limits of a single command line start from none: no time, depth, node
+// or mate limit, no moves to go, no root moves singled out; the increment and
+// strength limiting stay.
+void ClearSearchLimits(SearchLimits& limits);
 
 // Milliseconds that nodes should have taken at nodeRate nodes per second:
 // nodes * 1000 / nodeRate in integers, exact for every node count and
@@ -36,15 +56,19 @@ int64_t ReportPauseMs(U64 nodes, int nodeRate, int64_t elapsedMs, int timeLeft);
 
 // The hard and soft limits for t milliseconds on the clock with the given
 // increment: a twentieth of the clock, plus the increment while the clock
-// holds about a second more than that.
+// holds about a second more than that. With movesToGo moves to the next time
+// control (above 0), the clock less a reserve is shared out over them
+// instead: a hard limit of two shares, never more than the clock less its
+// reserve.
 struct TimeBudget {
   int hardLimit;
   int softLimit;
 };
-TimeBudget TimeBudgetFor(int t, int increment);
+TimeBudget TimeBudgetFor(int t, int increment, int movesToGo = 0);
 
-// t milliseconds on the clock: the budget of TimeBudgetFor becomes the hard
-// and soft limits; depth and node limits go.
+// t milliseconds on the clock: the budget of TimeBudgetFor (with the
+// increment and moves to go of limits) becomes the hard and soft limits;
+// depth and node limits go.
 void SetTimeLeft(SearchLimits& limits, int t);
 
 // After an aspiration failure with more than ten hard limits on the clock,

@@ -16,6 +16,7 @@ int Quiescence(SearchWorker& w, int alpha, int beta, int ply, int qply) {
   // 1. Enter the node
   w.m_PV[ply].Clear();
   w.m_nodes += 1;
+  NoteSelDepth(w, ply);
 
   // 2. Limits and input
   NodeLimits(w);

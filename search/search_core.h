@@ -44,6 +44,20 @@ inline int ExchangeValueOf(const Position& pos, const MoveEntry& entry) {
   return IsCaptureOrPromotion(entry.move) ? entry.value - ORDER_CAPTURE : SEE(pos, entry.move);
 }
 
+// Whether the root may search move m (all moves unless the limits single
+// some out).
+inline bool IsRootMove(const SearchLimits& limits, Move m) {
+  if (limits.searchMoveCount == 0) return true;
+  for (int i = 0; i < limits.searchMoveCount; ++i)
+    if (limits.searchMoves[i] == m) return true;
+  return false;
+}
+
+// The deepest ply a node has been entered at in this iteration.
+inline void NoteSelDepth(SearchWorker& w, int ply) {
+  if (ply > w.m_selDepth) w.m_selDepth = ply;
+}
+
 // --- Searches ----------------------------------------------------------------
 int Quiescence(SearchWorker& w, int alpha, int beta, int ply, int qply);
 int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isNull);

@@ -101,6 +101,7 @@ struct SearchWorker {
   U64 m_nodes = 0;
   U64 m_publishedNodes = 0;  // of m_nodes, added to the shared total so far (helpers)
   int m_iterDepth = 0;
+  int m_selDepth = 0;  // deepest ply entered in the current iteration
 
   // --- Move ordering (cleared when a search starts) ------------------------
   int m_histTry[14][64] = {};

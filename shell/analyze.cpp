@@ -3,6 +3,7 @@
 // input during the analysis is handled by the search's poll hook.
 #include "shell/commands.h"
 #include "shell/console.h"
+#include "shell/search_input.h"
 #include "shell/shell.h"
 #include "shell/think.h"
 
@@ -16,6 +17,7 @@ void CmdAnalyze(const char*) {
 
   // The table starts empty; the last line stays until replaced.
   StartSearch(g_search, g_position, ANALYZE_POLICY, ReportingHooks());
+  BeginSearchInput();
   if (g_protocol != UCI) {
     char fen[128];
     Out("\n%s\n\n", MainWorker(g_search).m_pos.WriteFEN(fen));

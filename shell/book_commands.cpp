@@ -70,7 +70,9 @@ void LoadStartupBook() {
 
   FILE* file = fopen("book.txt", "r");
   if (!file) {
-    Out("book.txt not found\n");
+    // Worded so that interfaces which scan an engine's first lines for a
+    // failed start do not take it for one.
+    Out("can't open book.txt: no opening book\n");
     return;
   }
   Out("reading book.txt...\n");

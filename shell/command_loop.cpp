@@ -11,6 +11,8 @@
 
 int g_protocol = CONSOLE;
 bool g_force = false;
+bool g_ponder = false;
+bool g_post = true;
 Position g_position;
 SearchEngine g_search;
 
@@ -69,33 +71,45 @@ const DuringSearch NONE = {0, DROP_LINE};
 
 const CommandEntry COMMANDS[] = {
     // word       loop  handler          analyze              thinking             EPD test
+    {"accepted",   8, CmdIgnore,     NONE,                NONE,                NONE},
     {"analyze",    2, CmdAnalyze,    NONE,                NONE,                NONE},
     {"bench",      5, CmdBench,      NONE,                NONE,                NONE},
     {"bk",         2, CmdBk,         NONE,                NONE,                NONE},
     {"board",      1, CmdBoard,      {1, SHOW_BOARD},     NONE,                {1, SHOW_BOARD}},
     {"book",       4, CmdBook,       NONE,                NONE,                NONE},
+    {"computer",   8, CmdIgnore,     NONE,                NONE,                NONE},
     {"cores",      5, CmdCores,      NONE,                NONE,                NONE},
+    {"easy",       4, CmdEasy,       NONE,                NONE,                NONE},
     {"epdtest",    3, CmdEpdTest,    NONE,                NONE,                NONE},
     {"eval",       1, CmdEval,       NONE,                NONE,                NONE},
     {"exit",       0, nullptr,       {2, STOP_SEARCH},    NONE,                {2, STOP_SEARCH}},
     {"fen",        3, CmdFen,        NONE,                NONE,                NONE},
     {"force",      5, CmdForce,      NONE,                NONE,                NONE},
     {"go",         2, CmdGo,         NONE,                NONE,                NONE},
+    {"hard",       4, CmdHard,       NONE,                NONE,                NONE},
     {"isready",    7, CmdIsReady,    {7, ANSWER_READY},   {7, ANSWER_READY},   NONE},
+    {"level",      5, CmdLevel,      NONE,                NONE,                NONE},
     {"limit",      2, CmdLimit,      NONE,                NONE,                NONE},
     {"list",       2, CmdList,       NONE,                NONE,                NONE},
     {"load",       2, CmdLoad,       NONE,                NONE,                NONE},
     {"memory",     6, CmdMemory,     NONE,                NONE,                NONE},
     {"mirror",     2, CmdMirror,     NONE,                NONE,                NONE},
     {"mt",         2, CmdMirrorTest, NONE,                NONE,                NONE},
+    {"name",       4, CmdIgnore,     NONE,                NONE,                NONE},
     {"new",        3, CmdNew,        {3, STOP_SEARCH},    {3, STOP_SEARCH},    {3, STOP_SEARCH}},
+    {"nopost",     6, CmdNoPost,     NONE,                NONE,                NONE},
     {"perft",      3, CmdPerft,      NONE,                NONE,                NONE},
     {"ping",       4, CmdPing,       NONE,                NONE,                NONE},
+    {"ponderhit",  9, CmdIgnore,     NONE,                {9, PONDER_HIT},     NONE},
     {"position",   8, CmdPosition,   NONE,                NONE,                NONE},
+    {"post",       4, CmdPost,       NONE,                NONE,                NONE},
     {"protover",   8, CmdProtover,   NONE,                NONE,                NONE},
     {"quit",       1, CmdQuit,       {1, QUIT_PROGRAM},   {1, QUIT_PROGRAM},   {1, QUIT_PROGRAM}},
+    {"random",     6, CmdIgnore,     NONE,                NONE,                NONE},
+    {"rating",     6, CmdIgnore,     NONE,                NONE,                NONE},
+    {"rejected",   8, CmdIgnore,     NONE,                NONE,                NONE},
     {"remove",     6, CmdRemove,     {6, STOP_AND_UNDO},  NONE,                NONE},
-    {"result",     0, nullptr,       NONE,                {6, STOP_SEARCH},    NONE},
+    {"result",     6, CmdIgnore,     NONE,                {6, STOP_SEARCH},    NONE},
     {"sd",         2, CmdSd,         NONE,                NONE,                NONE},
     {"setboard",   8, CmdSetboard,   NONE,                NONE,                NONE},
     {"setoption",  8, CmdSetOption,  {8, TAKE_MULTIPV},   {8, TAKE_MULTIPV},   NONE},
@@ -105,8 +119,10 @@ const CommandEntry COMMANDS[] = {
     {"time",       2, CmdTime,       NONE,                NONE,                NONE},
     {"xboard",     6, CmdXboard,     NONE,                NONE,                NONE},
     {"uci",        3, CmdUci,        NONE,                NONE,                NONE},
+    {"ucinewgame", 10, CmdUciNewGame, NONE,               NONE,                NONE},
     {"undo",       1, CmdUndo,       {4, STOP_AND_UNDO},  NONE,                NONE},
     {"?",          0, nullptr,       NONE,                {1, STOP_SEARCH},    NONE},
+    {".",          0, nullptr,       {1, SHOW_PROGRESS},  NONE,                NONE},
 };
 
 const CommandEntry* FindCommand(const char* line) {

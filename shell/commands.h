@@ -23,6 +23,7 @@ void CmdRemove(const char* line);
 void CmdUndo(const char* line);
 // limit_commands.cpp
 void CmdGo(const char* line);
+void CmdLevel(const char* line);
 void CmdLimit(const char* line);
 void CmdSd(const char* line);
 void CmdSn(const char* line);
@@ -39,9 +40,15 @@ void CmdIsReady(const char* line);
 void CmdPosition(const char* line);
 void CmdSetOption(const char* line);
 void CmdUci(const char* line);
+void CmdUciNewGame(const char* line);
 // xboard.cpp
 void CmdCores(const char* line);
+void CmdEasy(const char* line);
+void CmdHard(const char* line);
+void CmdIgnore(const char* line);
 void CmdMemory(const char* line);
+void CmdNoPost(const char* line);
 void CmdPing(const char* line);
+void CmdPost(const char* line);
 void CmdProtover(const char* line);
 void CmdXboard(const char* line);

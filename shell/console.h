@@ -6,7 +6,9 @@
 #include <deque>
 #include <string>
 
-const int LINE_BUFFER = 4096;  // command lines: at most 4095 characters
+// Command lines: at most 65535 characters, so that a UCI position command
+// with a game as long as the game record holds (6000 half-moves) fits.
+const int LINE_BUFFER = 65536;
 
 extern FILE* g_log;
 extern bool g_noHighlight;

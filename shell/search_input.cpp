@@ -1,18 +1,92 @@
 // Lines that arrive while a search runs. The search polls through this hook;
 // the command table says what each word does in each kind of search. During
 // an analysis a move of the game position, and a take-back, stop it and queue
-// the lines that restart it on the new position. Everything else is read and
-// dropped.
+// the lines that restart it on the new position. While the engine ponders on
+// the opponent's time under xboard, the clock is taken, the expected move
+// turns the search into thinking, and any other command ends the pondering
+// and is carried out after it. Everything else is read and dropped.
 #include "shell/search_input.h"
 
+#include <cinttypes>
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/game_commands.h"
+#include "shell/search_report.h"
 #include "shell/shell.h"
 
 namespace {
+
+struct SearchInput {
+  bool stopCommanded = false;
+  bool ponderHit = false;
+  Move ponderMove = 0;  // xboard pondering: the expected reply; 0 otherwise
+};
+SearchInput s_input;
+
+// Legal moves of pos.
+int LegalMoveCount(Position& pos) {
+  MoveList list;
+  pos.GenerateAll(list);
+  int legal = 0;
+  for (int i = 0; i < list.count; ++i) {
+    if (!pos.MakeMove(list.entries[i].move)) continue;
+    pos.UndoMove();
+    legal += 1;
+  }
+  return legal;
+}
+
+// "stat01: time nodes depth movesleft totalmoves" for xboard's "." during
+// an analysis (time in centiseconds).
+void ShowProgress(SharedSearch& shared) {
+  SearchWorker& main = MainWorker(g_search);
+  const int total = LegalMoveCount(g_position);
+  int left = total - RootMoveNumber();
+  if (left < 0) left = 0;
+  Out("stat01: %d %" PRIu64 " %d %d %d\n", ElapsedMs(shared) / 10, TotalNodes(main),
+      main.m_iterDepth, left, total);
+}
+
+void StopByCommand(SharedSearch& shared) {
+  s_input.stopCommanded = true;
+  shared.Stop();
+}
+
+// xboard pondering: the expected move makes it thinking, on the game
+// position after that move; the clock and a few words that change nothing
+// are taken; any other line ends the pondering and waits for the command
+// loop (another move is then played and thought on as usual).
+void DuringXboardPonder(SharedSearch& shared, const char* line) {
+  const Move move = ParseMove(line, g_position);
+  if (move != 0 && move == s_input.ponderMove) {
+    g_position.PlayGameMove(move);
+    s_input.ponderMove = 0;
+    s_input.ponderHit = true;
+    shared.m_limits.ponder = false;
+    return;
+  }
+  if (move == 0) {
+    if (IsCommand(line, "quit", 1)) exit(0);
+    // The clock, and words that leave the game as it is, are taken at once.
+    static const char* const TAKEN[] = {"time",  "otim",     "post",     "nopost",
+                                        "hard",  "computer", "name",     "rating",
+                                        "random", "accepted", "rejected", "?"};
+    for (const char* word : TAKEN) {
+      if (IsCommand(line, word, int(strlen(word)))) {
+        ExecuteCommand(line);
+        return;
+      }
+    }
+  }
+  StopByCommand(shared);
+  if (IsCommand(line, "easy", 4))
+    ExecuteCommand(line);  // pondering off; nothing to do afterwards
+  else
+    g_commandQueue.push_back(line);
+}
 
 // setoption name MultiPV value N: the only option taken during a search.
 void TakeMultiPV(SharedSearch& shared, const char* line) {
@@ -23,9 +97,13 @@ void TakeMultiPV(SharedSearch& shared, const char* line) {
 }
 
 void HandleLine(SharedSearch& shared, const char* line) {
+  if (s_input.ponderMove != 0) {
+    DuringXboardPonder(shared, line);
+    return;
+  }
   if (shared.m_mode == ANALYZE && ParseMove(line, g_position) != 0) {
     // Played and analysed again once the analysis has returned.
-    shared.Stop();
+    StopByCommand(shared);
     g_commandQueue.push_back("force");
     g_commandQueue.push_back(line);
     g_commandQueue.push_back("analyze");
@@ -33,11 +111,11 @@ void HandleLine(SharedSearch& shared, const char* line) {
   }
   switch (SearchActionOf(line, shared.m_mode)) {
     case STOP_SEARCH:
-      shared.Stop();
+      StopByCommand(shared);
       break;
     case STOP_AND_UNDO:
       // remove takes back one move here too, like undo.
-      shared.Stop();
+      StopByCommand(shared);
       g_commandQueue.push_back("undo");
       g_commandQueue.push_back("analyze");
       break;
@@ -52,6 +130,15 @@ void HandleLine(SharedSearch& shared, const char* line) {
     case TAKE_MULTIPV:
       TakeMultiPV(shared, line);
       break;
+    case PONDER_HIT:
+      if (shared.m_limits.ponder) {
+        shared.m_limits.ponder = false;
+        s_input.ponderHit = true;
+      }
+      break;
+    case SHOW_PROGRESS:
+      ShowProgress(shared);
+      break;
     case DROP_LINE:
       break;
   }
@@ -59,9 +146,25 @@ void HandleLine(SharedSearch& shared, const char* line) {
 
 }  // namespace
 
+void BeginSearchInput(Move ponderMove) {
+  s_input = SearchInput();
+  s_input.ponderMove = ponderMove;
+}
+
 void PollInput(SharedSearch& shared) {
   if (!InputAvailable()) return;
   static char line[LINE_BUFFER];
   ReadInput(line);
   HandleLine(shared, line);
+}
+
+bool StopCommanded() { return s_input.stopCommanded; }
+bool PonderHit() { return s_input.ponderHit; }
+
+void WaitForStop(SharedSearch& shared) {
+  static char line[LINE_BUFFER];
+  while (!s_input.stopCommanded && (shared.m_limits.ponder || shared.m_limits.infinite)) {
+    ReadInput(line);
+    HandleLine(shared, line);
+  }
 }

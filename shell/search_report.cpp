@@ -12,6 +12,9 @@ namespace {
 // "info currmove" lines start after this much time in a UCI search.
 const int CURRMOVE_DELAY_MS = 1000;
 
+// The number of the root move the main worker searches now.
+int s_rootMoveNumber = 0;
+
 // The unprinted MultiPV record with the highest score among those before the
 // first empty one (the earlier wins a tie), or nullptr when none has a score.
 MultiPVRecord* NextLine(SharedSearch& shared) {
@@ -28,9 +31,10 @@ MultiPVRecord* NextLine(SharedSearch& shared) {
   return chosen;
 }
 
-void PrintUciLines(SearchWorker& main, int depth, int elapsed) {
+void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed) {
   SharedSearch& shared = *main.m_shared;
   const U64 nodes = TotalNodes(main);
+  const int hashfull = HashFullPermille(shared.m_table);
   for (MultiPVRecord& record : shared.m_multiPVLines) record.printed = false;
 
   for (int j = 1; j <= shared.m_multiPV; ++j) {
@@ -42,6 +46,7 @@ void PrintUciLines(SearchWorker& main, int depth, int elapsed) {
     const int score = record->score;
     Out("info multipv %d ", j);
     Out("depth %d ", depth);
+    Out("seldepth %d ", main.m_selDepth);
     Out("score");
     if (score >= MATE_SCORE)
       Out(" mate %d", (CHECKMATE - score) / 2 + 1);
@@ -49,9 +54,13 @@ void PrintUciLines(SearchWorker& main, int depth, int elapsed) {
       Out(" mate -%d", (score + CHECKMATE) / 2);
     else
       Out(" cp %d", score);
+    // The first line's score after an aspiration failure is a bound.
+    if (j == 1 && mark[0] == '!') Out(" lowerbound");
+    if (j == 1 && mark[0] == '?') Out(" upperbound");
     Out(" time %d", elapsed);
     Out(" nodes %" PRIu64, nodes);
     if (elapsed > 0) OutConsoleOnly(" nps %" PRIu64, nodes / U64(elapsed) * 1000);
+    Out(" hashfull %d", hashfull);
     Out(" pv ");
     char text[16];
     for (int i = 0; i < record->line.length; ++i)
@@ -119,17 +128,20 @@ void PrintPV(SearchWorker& main, int depth, int score, const char* mark) {
   if (main.m_shared->m_limits.limitStrength) ThrottleReport(main);
   const int elapsed = ElapsedMs(*main.m_shared);
   if (g_protocol == UCI)
-    PrintUciLines(main, depth, elapsed);
+    PrintUciLines(main, depth, mark, elapsed);
   else
     PrintThinkingLine(main, depth, score, mark, elapsed);
 }
 
 bool ReportIteration(SearchWorker& main, const IterationReport& report) {
-  PrintPV(main, report.depth, report.score, report.mark);
+  if (g_protocol == UCI || g_post) PrintPV(main, report.depth, report.score, report.mark);
   return false;
 }
 
+int RootMoveNumber() { return s_rootMoveNumber; }
+
 void ReportRootMove(SearchWorker& main, Move move, int number) {
+  s_rootMoveNumber = number;
   if (g_protocol != UCI || ElapsedMs(*main.m_shared) <= CURRMOVE_DELAY_MS) return;
   char text[16];
   Out("info currmove %s", MoveToCoord(move, text));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/search_input.h"
 #include "shell/search_report.h"
@@ -43,12 +44,73 @@ SearchHooks ReportingHooks() {
   return hooks;
 }
 
-void Think() {
+namespace {
+
+// Whether a go line asked for something other than a move to play now: a
+// search without end, pondering, chosen root moves or a mate. The book is
+// not asked then.
+bool SearchOnly(const SearchLimits& limits) {
+  return limits.infinite || limits.ponder || limits.searchMoveCount != 0 || limits.mateLimit != 0;
+}
+
+// "bestmove" (with the expected reply when pondering is on) or "move", and
+// the move played on the game position.
+void AnnounceAndPlay(Move move, Move reply) {
+  char text[16];
+  MoveToCoord(move, text);
+  if (g_protocol == UCI) {
+    Out("\nbestmove %s", text);
+    if (g_ponder && reply != 0) Out(" ponder %s", MoveToCoord(reply, text));
+    Out("\n");
+  } else {
+    Highlight(true);
+    Out("\nmove %s\n\n", text);
+    Highlight(false);
+  }
+  g_position.PlayGameMove(move);
+}
+
+// The second move of the main worker's line: the reply it expects.
+Move ExpectedReply() {
+  const PVLine& line = MainWorker(g_search).m_bestPV;
+  return line.length >= 2 ? line.moves[1] : 0;
+}
+
+// xboard pondering: after its move the engine searches the position after
+// the reply it expects, on the opponent's time. When that reply comes, the
+// search goes on as thinking and its move is played; then it ponders again.
+// Any other line ends the pondering and is carried out afterwards.
+void PonderOn(Move reply) {
+  SearchLimits& limits = g_search.m_shared.m_limits;
+  while (reply != 0) {
+    static Position root;
+    root = g_position;
+    char result[64];
+    if (!root.PlayGameMove(reply) || GameResult(root, result)) return;
+    limits.ponder = true;
+    StartSearch(g_search, root, THINK_POLICY, ReportingHooks());
+    BeginSearchInput(reply);
+    RunSearch(g_search, THINK_POLICY);
+    if (!PonderHit() && !StopCommanded()) WaitForStop(g_search.m_shared);
+    limits.ponder = false;
+    const bool hit = PonderHit();
+    BeginSearchInput();  // pondering is over either way
+    if (!hit) return;
+    const Move move = MainWorker(g_search).m_bestPV.First();
+    if (move == 0) return;
+    reply = ExpectedReply();
+    AnnounceAndPlay(move, reply);
+  }
+}
+
+void ThinkOnce() {
   SearchEngine& engine = g_search;
   SearchWorker& main = MainWorker(engine);
+  SearchLimits& limits = engine.m_shared.m_limits;
 
   // 1. The start-up sequence: new table age, no line yet
   StartSearch(engine, g_position, THINK_POLICY, ReportingHooks());
+  BeginSearchInput();
 
   // 2. Nothing to do in a finished game
   char result[64];
@@ -64,28 +126,36 @@ void Think() {
   }
 
   // 4. A book move is played without a search
-  char listing[256];
-  Move move = BookProbe(g_position, listing);
-  if (move != 0) {
+  char listing[BOOK_LISTING_SIZE];
+  const Move bookMove = SearchOnly(limits) ? 0 : BookProbe(g_position, listing);
+  if (bookMove != 0) {
     if (g_protocol != UCI) Out(" 0 0 0 0      (%s)\n", listing);
-  } else {
-    // 5. Think
-    if (!RunSearch(engine, THINK_POLICY)) return;
-    move = main.m_bestPV.First();
-    if (move == 0) return;
+    AnnounceAndPlay(bookMove, 0);
+    return;
   }
 
-  // 6. Announce
-  char text[16];
-  MoveToCoord(move, text);
-  if (g_protocol == UCI) {
-    Out("\nbestmove %s\n", text);
-  } else {
-    Highlight(true);
-    Out("\nmove %s\n\n", text);
-    Highlight(false);
-  }
+  // 5. Think. A search that must not end by itself waits to be stopped
+  // once it has done all it can.
+  const bool endless = limits.infinite || limits.ponder;
+  if (!RunSearch(engine, THINK_POLICY) && !endless) return;
+  if (endless && !StopCommanded()) WaitForStop(engine.m_shared);
+  const Move move = main.m_bestPV.First();
+  if (move == 0) return;
 
-  // 7. Play it on the game position
-  g_position.PlayGameMove(move);
+  // 6. Announce and play it; under xboard, ponder on the expected reply
+  const Move reply = ExpectedReply();
+  AnnounceAndPlay(move, reply);
+  if (g_protocol == XBOARD && g_ponder && !g_force) PonderOn(reply);
+}
+
+}  // namespace
+
+void Think() {
+  ThinkOnce();
+  // What a go line asked for holds for its search only.
+  SearchLimits& limits = g_search.m_shared.m_limits;
+  limits.infinite = false;
+  limits.ponder = false;
+  limits.mateLimit = 0;
+  limits.searchMoveCount = 0;
 }

@@ -1,4 +1,4 @@
-// UCI commands: uci, isready, setoption, position.
+// UCI commands: uci, isready, setoption, position, ucinewgame.
 #include <cstdlib>
 #include <cstring>
 
@@ -19,7 +19,26 @@ void PlayMoveWords(const char* line, int first) {
   for (int i = first; GetWord(line, i, word, sizeof word); ++i) {
     Move mv = ParseMove(word, g_position);
     if (!mv) break;
+    if (g_position.m_undoCount >= GAME_RECORD_LIMIT) {
+      // The game record is full: said once, rather than searching another
+      // position than the interface's in silence.
+      Out("%sposition: the game has more than %d half-moves; moves from \"%s\" on are not "
+          "played\n",
+          g_protocol == UCI ? "info string " : "", GAME_RECORD_LIMIT, word);
+      return;
+    }
     g_position.PlayGameMove(mv);
+  }
+}
+
+bool IsTrue(const char* value) { return strcmp(value, "false") != 0 && strcmp(value, "0") != 0; }
+
+// Empties the table and the move-ordering tables: a new game.
+void ClearForNewGame() {
+  ClearHash(g_search.m_shared.m_table);
+  for (auto& worker : g_search.m_pool.m_workers) {
+    ClearHistory(*worker);
+    ClearKillers(*worker);
   }
 }
 
@@ -39,16 +58,26 @@ void CmdUci(const char*) {
   Out("option name UCI_Elo type spin default 2100 min 1200 max 2400\n");
   Out("option name LimitKNPS type spin default 9999 min 1 max 9999\n");
   Out("option name Threads type spin default 1 min 1 max %d\n", MAX_THREADS);
+  Out("option name Ponder type check default false\n");
+  Out("option name Clear Hash type button\n");
   Out("uciok\n");
 }
 
 void CmdIsReady(const char*) { Out("readyok\n"); }
 
+void CmdUciNewGame(const char*) { ClearForNewGame(); }
+
 // setoption name <Name> value <Value>: the fourth word is not looked at.
+// The button "Clear Hash" has no value.
 void CmdSetOption(const char* line) {
   char name[LINE_BUFFER];
   char value[LINE_BUFFER];
   if (!GetWord(line, 2, name, sizeof name)) return;
+  if (strcmp(name, "Clear") == 0 && GetWord(line, 3, value, sizeof value) &&
+      strcmp(value, "Hash") == 0) {
+    ClearForNewGame();
+    return;
+  }
   if (!GetWord(line, 4, value, sizeof value)) return;
 
   SearchLimits& limits = g_search.m_shared.m_limits;
@@ -57,9 +86,11 @@ void CmdSetOption(const char* line) {
   } else if (strcmp(name, "Hash") == 0) {
     ResizeHash(strtod(value, nullptr));
   } else if (strcmp(name, "UCI_LimitStrength") == 0) {
-    limits.limitStrength = strcmp(value, "false") != 0 && strcmp(value, "0") != 0;
+    limits.limitStrength = IsTrue(value);
   } else if (strcmp(name, "UCI_Elo") == 0) {
     limits.nodeRate = EloToNodeRate(ParseIntClamped(value));
+  } else if (strcmp(name, "Ponder") == 0) {
+    g_ponder = IsTrue(value);
   } else if (strcmp(name, "Threads") == 0) {
     SetThreadsOption(ParseInt(value));
   } else if (strcmp(name, "LimitKNPS") == 0) {

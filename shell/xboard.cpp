@@ -1,4 +1,5 @@
-// xboard commands: xboard, protover, ping, cores and memory.
+// xboard commands: xboard, protover, ping, cores, memory, post and nopost,
+// hard and easy, and the words accepted without effect.
 #include <cstring>
 
 #include "shell/commands.h"
@@ -12,8 +13,21 @@ void CmdXboard(const char*) { g_protocol = XBOARD; }
 // for every version that asks.
 void CmdProtover(const char*) {
   Out("\nfeature myname=\"%s\"", ENGINE_NAME);
-  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 memory=1 smp=1 done=1\n\n");
+  Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 sigint=0 sigterm=0 reuse=1");
+  Out(" memory=1 smp=1 done=1\n\n");
 }
+
+// post / nopost: thinking lines on or off.
+void CmdPost(const char*) { g_post = true; }
+void CmdNoPost(const char*) { g_post = false; }
+
+// hard / easy: pondering on the opponent's time on or off.
+void CmdHard(const char*) { g_ponder = true; }
+void CmdEasy(const char*) { g_ponder = false; }
+
+// result, computer, name, rating, random, accepted, rejected, ucinewgame's
+// xboard cousins and the like: nothing to do.
+void CmdIgnore(const char*) {}
 
 // cores N: the number of search threads.
 void CmdCores(const char* line) {

@@ -54,7 +54,7 @@ TEST(BookStartup, WithoutBookFilesTheBookHoldsTheStartPosition) {
   EngineSession s;
   std::string start = s.ReadUntil(PROMPT);
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_NE(start.find("can't open book.bin\nbook.txt not found\n\nWhite(1): "), std::string::npos)
+  EXPECT_NE(start.find("can't open book.bin\ncan't open book.txt: no opening book\n\nWhite(1): "), std::string::npos)
       << EngineSession::Escape(start);
 
   EXPECT_EQ(Answer(s, "bk"), " \n\nWhite(1): ");

@@ -162,14 +162,14 @@ TEST(EvalCommands, MirrorTestWithoutAFile) {
 }
 
 TEST(EvalCommands, MirrorTestReadsAwkwardFiles) {
-  const std::string longLine(5000, 'x');
+  const std::string longLine(70000, 'x');
   EngineSession s({
       // CR LF: only the line feed is removed, the carriage return is printed.
       {"crlf.epd", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1\r\n4k3/8/8/8/8/8/8/4KN2 b - -\r\n"},
       // Blank lines, text that is no position, a last line without a line
       // feed.
       {"garbage.epd", "\n\nhello world\n%s %d %n\n\r\n8/8 w\n4k3/8/8/8/8/8/8/R3K3 w - - 0 1"},
-      // A line longer than the 4096-byte buffer is read in two pieces.
+      // A line longer than the 65536-byte buffer is read in two pieces.
       {"long.epd", longLine + "\n"},
       {"empty.epd", ""},
   });
@@ -183,7 +183,7 @@ TEST(EvalCommands, MirrorTestReadsAwkwardFiles) {
   const Case cases[] = {
       {"crlf.epd", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1\r\n4k3/8/8/8/8/8/8/4KN2 b - -\r\n\n"},
       {"garbage.epd", "\n\nhello world\n%s %d %n\n\r\n8/8 w\n4k3/8/8/8/8/8/8/R3K3 w - - 0 1\n\n"},
-      {"long.epd", std::string(4095, 'x') + "\n" + std::string(905, 'x') + "\n\n"},
+      {"long.epd", std::string(65535, 'x') + "\n" + std::string(4465, 'x') + "\n\n"},
       {"empty.epd", "\n"},
   };
   for (const Case& c : cases) {

@@ -69,10 +69,11 @@ TEST(ProtocolBadInput, GarbageFenGivesSomePositionAndTheEngineGoesOn) {
 }
 
 TEST(ProtocolBadInput, LongestLines) {
-  // A line is read into 4096 bytes together with its line feed: 4094
-  // characters arrive whole. Of a 4095-character line the last character is
+  // A line is read into 65536 bytes together with its line feed: 65534
+  // characters arrive whole. Of a 65535-character line the last character is
   // lost and the line feed arrives as an empty line of its own, which does
   // nothing.
+  const size_t most = 65534;
   auto goLine = [](size_t length, const std::string& tail) {
     std::string line = "go";
     while (line.size() + 2 + tail.size() <= length) line += " x";
@@ -83,7 +84,7 @@ TEST(ProtocolBadInput, LongestLines) {
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
   s.Send("position startpos");
-  const std::string whole = goLine(4094, " movetime 50");
+  const std::string whole = goLine(most, " movetime 50");
   ASSERT_EQ(whole.substr(whole.size() - 12), " movetime 50");
   std::string text = s.Command(whole, "bestmove ");
   ASSERT_TRUE(s.Ok()) << s.Failure();
@@ -93,16 +94,16 @@ TEST(ProtocolBadInput, LongestLines) {
 
   s.Send("position startpos");
   s.Send("sd 2");
-  const std::string cut = goLine(4095, " sd 2");
-  ASSERT_EQ(cut.size(), 4095u);
+  const std::string cut = goLine(most + 1, " sd 2");
+  ASSERT_EQ(cut.size(), most + 1);
   text = s.Command(cut, "bestmove ");
   ASSERT_TRUE(s.Ok()) << s.Failure();
   s.ReadUntil("\n");
   EXPECT_EQ(EngineSession::Escape(Sync(s)), "");
 
-  // A position line of 4094 characters: the moves, then padding.
+  // A position line of 65534 characters: the moves, then padding.
   std::string position = "position startpos moves e2e4 e7e5";
-  position.resize(4094, ' ');
+  position.resize(most, ' ');
   s.Send(position);
   EXPECT_EQ(Fen(s), "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6");
   s.Send("quit");

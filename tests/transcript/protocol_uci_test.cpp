@@ -20,6 +20,9 @@ const char UCI_BLOCK[] =
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 2100 min 1200 max 2400\n"
     "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
+    "option name Threads type spin default 1 min 1 max 256\n"
+    "option name Ponder type check default false\n"
+    "option name Clear Hash type button\n"
     "uciok\n";
 
 // Runs a search in UCI mode and returns its output up to and including the
@@ -111,21 +114,24 @@ TEST(Uci, PositionStartsAFreshGameRecord) {
 }
 
 TEST(Uci, PositionStopsWhereTheGameRecordIsFull) {
-  // 300 legal moves: 1. a4 a5, then the a1 rook circles a1-a2-a3 while the
-  // g8 knight hops to f6 and back. The game record holds 536 plies (room is
-  // kept for a search below them); the 537th ply is refused and the move
-  // after it belongs to the wrong side, which ends the list.
+  // 6100 legal half-moves: 1. a4 a5, then the a1 rook circles a1-a2-a3
+  // while the g8 knight hops to f6 and back. The game record holds 6000; the
+  // position command says where it stops instead of going on with another
+  // position than the interface's.
   std::string line = "position startpos moves a2a4 a7a5";
   const char* rook[] = {"a1a2", "a2a3", "a3a1"};
   const char* knight[] = {"g8f6", "f6g8"};
-  for (int i = 0; i < 299; ++i) line += std::string(" ") + rook[i % 3] + " " + knight[i % 2];
-  ASSERT_LT(line.size(), 4096u);
+  for (int i = 0; i < 3049; ++i) line += std::string(" ") + rook[i % 3] + " " + knight[i % 2];
+  ASSERT_LT(line.size(), 65535u);
 
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
-  s.Send(line);
-  // After 268 full moves the rook is home again and the knight on f6.
-  EXPECT_EQ(Fen(s), "rnbqkb1r/1ppppppp/5n2/p7/P7/8/1PPPPPPP/RNBQKBNR w Kkq -");
+  const std::string said = s.Command(line, "\n");
+  EXPECT_EQ(said,
+            "info string position: the game has more than 6000 half-moves; moves from \"a3a1\" on "
+            "are not played\n");
+  // After 2999 rook moves the rook is on a3 and the knight on f6.
+  EXPECT_EQ(Fen(s), "rnbqkb1r/1ppppppp/5n2/p7/P7/R7/1PPPPPPP/1NBQKBNR w Kkq -");
   // The engine still thinks on it and can take moves back.
   std::string text = Search(s, "go movetime 100", 20000);
   EXPECT_TRUE(s.Ok()) << s.Failure();

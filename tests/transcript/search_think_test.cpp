@@ -213,8 +213,8 @@ TEST(SearchThink, NodeRatesOfInfoLinesStayOutOfTheLog) {
       continue;
     }
     ++withRate;
-    const size_t pv = line.find(" pv ");
-    const std::string logged = line.substr(0, nps) + line.substr(pv);
+    const size_t after = line.find(' ', nps + 5);  // the field after the rate
+    const std::string logged = line.substr(0, nps) + line.substr(after);
     EXPECT_NE(log.find(logged + "\n"), std::string::npos) << logged;
     EXPECT_EQ(log.find(line), std::string::npos) << line;
   }

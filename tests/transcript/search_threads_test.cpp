@@ -49,8 +49,7 @@ void StartUci(EngineSession& s) {
   const std::string text = s.Command("uci", "uciok\n");
   ASSERT_TRUE(s.Ok()) << s.Failure();
   ASSERT_NE(text.find("option name LimitKNPS type spin default 9999 min 1 max 9999\n"
-                      "option name Threads type spin default 1 min 1 max 256\n"
-                      "uciok\n"),
+                      "option name Threads type spin default 1 min 1 max 256\n"),
             std::string::npos)
       << text;
 }
@@ -82,8 +81,7 @@ TEST(Threads, XboardCoresAndMemory) {
   const int base = BaseThreads(s, "cores 2", "ping 1");
   const std::string features = s.Command("protover 2", "done=1\n");
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_NE(features.find(" ping=1 name=1 memory=1 smp=1 done=1\n"), std::string::npos)
-      << features;
+  EXPECT_NE(features.find(" memory=1 smp=1 done=1\n"), std::string::npos) << features;
   s.Send("cores 3");
   s.Command("ping 2", "pong 2\n");
   ASSERT_TRUE(s.Ok()) << s.Failure();

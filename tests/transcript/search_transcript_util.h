@@ -49,15 +49,19 @@ inline std::vector<ThinkingLine> ThinkingLines(const std::string& text) {
 struct InfoLine {
   int multipv = 0;
   int depth = 0;
+  int seldepth = 0;
   std::string score;  // "cp 31", "mate 2", "mate -1"
+  std::string bound;  // "lowerbound", "upperbound" or ""
   unsigned long long nodes = 0;
+  int hashfull = 0;
   std::vector<std::string> pv;
 };
 
 inline std::vector<InfoLine> InfoLines(const std::string& text) {
   static const std::regex layout(
-      "^info multipv ([0-9]+) depth ([0-9]+) score ((?:cp|mate) -?[0-9]+) time [0-9]+ nodes "
-      "([0-9]+)(?: nps [0-9]+)? pv ((?:[a-h][1-8][a-h][1-8][qrbn]? )+)$");
+      "^info multipv ([0-9]+) depth ([0-9]+) seldepth ([0-9]+) score ((?:cp|mate) -?[0-9]+)"
+      "(?: (lowerbound|upperbound))? time [0-9]+ nodes ([0-9]+)(?: nps [0-9]+)? hashfull "
+      "([0-9]+) pv ((?:[a-h][1-8][a-h][1-8][qrbn]? )+)$");
   std::vector<InfoLine> result;
   for (const std::string& line : Lines(text)) {
     std::smatch m;
@@ -65,9 +69,12 @@ inline std::vector<InfoLine> InfoLines(const std::string& text) {
     InfoLine info;
     info.multipv = std::stoi(m[1]);
     info.depth = std::stoi(m[2]);
-    info.score = m[3];
-    info.nodes = std::stoull(m[4]);
-    std::istringstream moves(m[5]);
+    info.seldepth = std::stoi(m[3]);
+    info.score = m[4];
+    info.bound = m[5];
+    info.nodes = std::stoull(m[6]);
+    info.hashfull = std::stoi(m[7]);
+    std::istringstream moves(m[8]);
     for (std::string move; moves >> move;) info.pv.push_back(move);
     result.push_back(info);
   }

@@ -73,9 +73,10 @@ TEST(CommandLoop, PromptsFollowTheSideAndMoveNumber) {
 TEST(CommandLoop, UnknownLinesAreReportedInConsoleMode) {
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
-  const char* lines[] = {"stop", "exit", "?",    "result 1-0", "boo",  " quit", "quitx", "s", "f",
-                         "g",    "l",    "m",    "n",          "p",    "r",     "t",     "",  "xx",
-                         "e2e5", "O-O",  "Nf6",  "e7e5",       "go\t", "\tquit", "fe",   "ne"};
+  const char* lines[] = {"stop", "exit", "?",    "boo",  " quit", "quitx", "s",  "f",
+                         "g",    "l",    "m",    "n",    "p",     "r",     "t",  "",
+                         "xx",   "e2e5", "O-O",  "Nf6",  "e7e5",  "go\t",  "\tquit", "fe",
+                         "ne",   ".",    "resul", "ponder", "na", "co",   "ea", "ha"};
   for (const char* line : lines) {
     std::string text;
     ASSERT_TRUE(Ask(s, line, PROMPT, &text));
@@ -228,13 +229,17 @@ TEST(GameCommands, UndoAndRemoveTakeBackWhatThereIs) {
 }
 
 TEST(Input, LinesLongerThanTheBufferArriveInPieces) {
-  // A line is read 4095 characters at a time; every read loses its last
+  // A line is read 65535 characters at a time; every read loses its last
   // character (normally the line feed).
+  const size_t most = 65534;  // characters of a line that arrives whole
   struct Case {
     size_t length;
     std::vector<size_t> pieces;
   };
-  const Case cases[] = {{4094, {4094}}, {4095, {4094, 0}}, {5000, {4094, 905}}, {9000, {4094, 4094, 810}}};
+  const Case cases[] = {{most, {most}},
+                        {most + 1, {most, 0}},
+                        {most + 906, {most, 905}},
+                        {2 * most + 812, {most, most, 810}}};
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   for (const Case& c : cases) {
@@ -246,9 +251,11 @@ TEST(Input, LinesLongerThanTheBufferArriveInPieces) {
     }
   }
   // A long setboard line: the FEN reader sees the first part only.
-  std::string line = "setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1" + Repeat(' ', 3000) + Repeat('9', 3000);
+  std::string line =
+      "setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1" + Repeat(' ', 60000) + Repeat('9', 6000);
   ASSERT_TRUE(Ask(s, line, PROMPT));
-  EXPECT_EQ(s.ReadUntil(PROMPT), "Unknown command: " + Repeat('9', line.size() - 4095) + "\n" + PROMPT);
+  EXPECT_EQ(s.ReadUntil(PROMPT),
+            "Unknown command: " + Repeat('9', line.size() - (most + 1)) + "\n" + PROMPT);
   EXPECT_EQ(Fen(s), "4k3/8/8/8/8/8/8/4K3 w - -");
 }
 
@@ -310,15 +317,21 @@ TEST(Input, ListStopsAtTheMoveListCapacity) {
 }
 
 TEST(Input, MovesBeyondTheGameRecordAreRefusedSilently) {
-  // Knights out and back, far more half-moves than the record holds.
+  // Knights out and back: a game as long as the record holds (6000
+  // half-moves) but for the last four, set up at once, then moves typed one
+  // by one past the limit.
+  const int limit = 6000;
   const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   Answer(s, "force");
-  int accepted = 0;
+  std::string line = "position startpos moves";
+  for (int i = 0; i < limit - 4; ++i) line += std::string(" ") + cycle[i % 4];
+  EXPECT_EQ(Answer(s, line), "White(2999): ");
+  int accepted = limit - 4;
   bool refused = false;
   std::string lastFen;
-  for (int i = 0; i < 700; ++i) {
+  for (int i = 0; i < 12; ++i) {
     std::string expected = accepted % 2 == 0 ? "Black(" + std::to_string(accepted / 2 + 1) + "): "
                                              : "White(" + std::to_string(accepted / 2 + 2) + "): ";
     std::string text = Answer(s, cycle[accepted % 4]);
@@ -334,20 +347,31 @@ TEST(Input, MovesBeyondTheGameRecordAreRefusedSilently) {
     }
   }
   EXPECT_TRUE(refused);
-  EXPECT_GE(accepted, 500);  // ample for any real game
-  EXPECT_LE(accepted, 600 - 64);
+  EXPECT_EQ(accepted, limit);
   EXPECT_EQ(Fen(s), lastFen);
   // The board shows every recorded move; a take-back makes room again.
   std::string board = Answer(s, "board");
   size_t movesShown = 0;
-  for (size_t at = 0; (at = board.find("g1 ", at)) != std::string::npos; ++at) ++movesShown;
-  for (size_t at = 0; (at = board.find("f3 ", at)) != std::string::npos; ++at) ++movesShown;
-  for (size_t at = 0; (at = board.find("g8 ", at)) != std::string::npos; ++at) ++movesShown;
-  for (size_t at = 0; (at = board.find("f6 ", at)) != std::string::npos; ++at) ++movesShown;
+  for (const char* square : {"g1 ", "f3 ", "g8 ", "f6 "})
+    for (size_t at = 0; (at = board.find(square, at)) != std::string::npos; ++at) ++movesShown;
   EXPECT_EQ(int(movesShown), accepted);
   Answer(s, "undo");
   std::string again = Answer(s, cycle[(accepted - 1) % 4]);
   EXPECT_EQ(Fen(s), lastFen) << EngineSession::Escape(again);
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+TEST(CommandLoop, InterfaceWordsAreAcceptedSilently) {
+  EngineSession s;
+  ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+  for (const char* line : {"result 1-0 {White mates}", "computer", "name Opponent", "rating 2400 2300",
+                           "random", "accepted setboard", "rejected usermove", "ucinewgame",
+                           "ponderhit", "post", "nopost", "hard", "easy", "level 40 5 0"}) {
+    std::string text;
+    ASSERT_TRUE(Ask(s, line, PROMPT, &text));
+    EXPECT_EQ(text, PROMPT) << line;
+  }
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }

@@ -33,7 +33,7 @@ TEST(Startup, PrintsBannerTablesAndFirstPrompt) {
   EXPECT_EQ(EngineSession::Escape(text.substr(head.size())),
             EngineSession::Escape("main hash:  1398101 nodes = 31.999992 MB\n"
                                   "can't open book.bin\n"
-                                  "book.txt not found\n"
+                                  "can't open book.txt: no opening book\n"
                                   "\n"
                                   "White(1): "));
   s.Send("quit");

@@ -257,7 +257,7 @@ TEST(GameMoves, TheRecordKeepsRoomForASearch) {
   Position pos = PositionFromFen(START_FEN);
   const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
   int played = 0;
-  for (int i = 0; i < 700; ++i) {
+  for (int i = 0; i < GAME_RECORD_LIMIT + 100; ++i) {
     if (pos.PlayGameMove(FindMove(pos, shuffle[i % 4]))) ++played;
   }
   EXPECT_EQ(played, GAME_RECORD_LIMIT);

@@ -216,13 +216,14 @@ TEST_F(BookImportTest, ProgressAndOpenErrorsStayOutOfTheLog) {
 }
 
 TEST_F(BookImportTest, GameLongerThanTheMoveRecordStopsInsteadOfOverflowing) {
-  // 300 moves of knights going out and back: 600 plies, more than the move
-  // record holds. The game is followed while the record has room for a game.
+  // Knights going out and back, 100 plies more than the move record holds
+  // for a game, a move pair a line. The game is followed while the record
+  // has room for a game.
   std::string game;
-  for (int n = 1; n <= 300; ++n)
-    game += std::to_string(n) + (n % 2 ? ".Nf3 Nf6 " : ".Ng1 Ng8 ");
+  for (int n = 1; n <= GAME_RECORD_LIMIT / 2 + 50; ++n)
+    game += std::to_string(n) + (n % 2 ? ".Nf3 Nf6\n" : ".Ng1 Ng8\n");
   WriteGames(game + "\n1.e4 e5\n");
-  Import(m_file + " 1000");
+  Import(m_file + " 100000");
   const int plies = GAME_RECORD_LIMIT;  // a multiple of four: back at the start
   ASSERT_EQ(plies % 4, 0);
   EXPECT_EQ(CountOf(KeyAfter("Nf3")), plies / 4);

@@ -68,18 +68,26 @@ TEST_F(SearchDriverCommands, EachLimitReplacesTheOthers) {
       {WHITE_MATED, "limit 40 5 2", {7000, 700, 350, 9, 99999, 2000}},
       {WHITE_MATED, "limit 40 5", BEFORE},
       {WHITE_MATED, "li 40 5 99999999999", {7000, 700, 350, 9, 99999, 2147483647}},
-      // go: the side to move's clock words, the last one winning.
+      // go: the side to move's clock words; a line with a limit word sets
+      // this search's limits alone, the increment of the line included.
       {WHITE_MATED, "go wtime 60000 btime 60000", {60000, 3250, 1625, 0, 0, 250}},
       {WHITE_MATED, "go btime 30000 binc 1000", BEFORE},
       {WHITE_MATED, "go winc 2000 wtime 60000", {60000, 5000, 2500, 0, 0, 2000}},
-      {WHITE_MATED, "go wtime 60000 winc 2000", {60000, 3250, 1625, 0, 0, 2000}},
-      {BLACK_MATED, "go wtime 60000 btime 100000 binc 1000", {100000, 5250, 2625, 0, 0, 1000}},
+      {WHITE_MATED, "go wtime 60000 winc 2000", {60000, 5000, 2500, 0, 0, 2000}},
+      {BLACK_MATED, "go wtime 60000 btime 100000 binc 1000", {100000, 6000, 3000, 0, 0, 1000}},
       {WHITE_MATED, "go movetime 500", {500, 500, 500, 0, 0, 250}},
       {WHITE_MATED, "go nodes 12345", {0, 0, 0, 0, 12345, 250}},
       {WHITE_MATED, "go movetime 500 infinite movetime 700", {0, 0, 0, 0, 0, 250}},
-      {WHITE_MATED, "go depth 5 ponder", BEFORE},
+      {WHITE_MATED, "go depth 5 ponder", {0, 0, 0, 5, 0, 250}},
       {WHITE_MATED, "go movetime", BEFORE},
       {WHITE_MATED, "go", BEFORE},
+      // Limits named together apply together.
+      {WHITE_MATED, "go depth 3 movetime 700 nodes 5000", {700, 700, 700, 3, 5000, 250}},
+      {WHITE_MATED, "go mate 3", {0, 0, 0, 0, 0, 250}},
+      // Moves to go: the clock less a reserve of a tenth (at most a second),
+      // two shares of the moves left plus the increment: 59000 * 2 / 11 + 250.
+      {WHITE_MATED, "go wtime 60000 movestogo 10", {60000, 10977, 5488, 0, 0, 250}},
+      {WHITE_MATED, "go movestogo 1 wtime 500", {500, 450, 225, 0, 0, 250}},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(g_position.ReadFEN(c.fen));

@@ -80,23 +80,42 @@ TEST_F(SearchDriverOutput, UciLineLayoutAndFullNodeCounts) {
   SharedSearch& se = Shared();
   se.m_multiPV = 1;
   Worker().m_nodes = 5000000000ULL;  // beyond 32 bits
+  Worker().m_selDepth = 13;
   Position walk = Worker().m_pos;
   const Move e4 = ParseMove("e2e4", walk);
   ASSERT_TRUE(walk.MakeMove(e4));
   PVLine rest;
   rest.Set(ParseMove("e7e5", walk), PVLine());
   se.m_multiPVLines[0].line.Set(e4, rest);
+  // A fail high: the score is a lower bound.
   const std::string text = Report(UCI, 7, 31, "!");
   const std::string time =
       text.substr(text.find(" time ") + 6, text.find(" nodes") - text.find(" time ") - 6);
-  EXPECT_EQ(text, "info multipv 1 depth 7 score cp 31 time " + time +
-                      " nodes 5000000000 pv e2e4 e7e5 \n");
+  EXPECT_EQ(text, "info multipv 1 depth 7 seldepth 13 score cp 31 lowerbound time " + time +
+                      " nodes 5000000000 hashfull 0 pv e2e4 e7e5 \n");
+  // A fail low: an upper bound; inside the window no bound.
+  EXPECT_NE(Report(UCI, 7, 31, "?").find(" score cp 31 upperbound time "), std::string::npos);
+  EXPECT_NE(Report(UCI, 7, 31, "").find(" score cp 31 time "), std::string::npos);
 
   // The count is that of all workers: the main worker's and the helpers'.
   Worker().m_nodes = 3000000000ULL;
   se.m_helperNodes = 2000000001ULL;
   const std::string all = Report(UCI, 7, 31, "");
-  EXPECT_NE(all.find(" nodes 5000000001 pv e2e4 e7e5 \n"), std::string::npos) << all;
+  EXPECT_NE(all.find(" nodes 5000000001 hashfull 0 pv e2e4 e7e5 \n"), std::string::npos) << all;
+}
+
+TEST_F(SearchDriverOutput, HashFullIsThePermilleOfTheFirstSlotsWrittenByThisSearch) {
+  TranspositionTable& table = Shared().m_table;
+  ClearHash(table);
+  EXPECT_EQ(HashFullPermille(table), 0);
+  // Slots 0 to 249 written by this search, 250 to 499 by an older one.
+  for (U64 key = 0; key < 500; ++key) {
+    if (key == 250) NewSearchAge(table);
+    RecordHash(table, key, 0, 1, 0, HASH_EXACT, 0);
+  }
+  EXPECT_EQ(HashFullPermille(table), 250);
+  NewSearchAge(table);
+  EXPECT_EQ(HashFullPermille(table), 0);
 }
 
 TEST_F(SearchDriverOutput, UciMultiPVPrintsBestScoresFirstAndOnlyExistingLines) {
@@ -105,8 +124,8 @@ TEST_F(SearchDriverOutput, UciMultiPVPrintsBestScoresFirstAndOnlyExistingLines) 
   SetUpRecords(START_FEN, {10, 40});
   se.m_multiPV = 3;
   std::string text = Report(UCI, 4, 40, "");
-  EXPECT_NE(text.find("info multipv 1 depth 4 score cp 40 "), std::string::npos) << text;
-  EXPECT_NE(text.find("info multipv 2 depth 4 score cp 10 "), std::string::npos) << text;
+  EXPECT_NE(text.find("info multipv 1 depth 4 seldepth 0 score cp 40 "), std::string::npos) << text;
+  EXPECT_NE(text.find("info multipv 2 depth 4 seldepth 0 score cp 10 "), std::string::npos) << text;
   EXPECT_EQ(text.find("info multipv 3"), std::string::npos) << text;
 
   // Equal scores: the earlier record first. Records after the first empty
@@ -120,8 +139,8 @@ TEST_F(SearchDriverOutput, UciMultiPVPrintsBestScoresFirstAndOnlyExistingLines) 
   MoveToCoord(se.m_multiPVLines[1].line.First(), second);
   se.m_multiPV = 64;
   text = Report(UCI, 2, 25, "");
-  EXPECT_EQ(text.find("info multipv 1 depth 2 score cp 25 "), 0u) << text;
-  EXPECT_NE(text.find(std::string("pv ") + first + " \ninfo multipv 2 depth 2 score cp 25 "),
+  EXPECT_EQ(text.find("info multipv 1 depth 2 seldepth 0 score cp 25 "), 0u) << text;
+  EXPECT_NE(text.find(std::string("pv ") + first + " \ninfo multipv 2 depth 2 seldepth 0 score cp 25 "),
             std::string::npos)
       << text;
   EXPECT_NE(text.find(std::string("pv ") + second + " \n"), std::string::npos) << text;

@@ -65,8 +65,10 @@ TEST(CommandTable, ShortWordsResolveByTableOrder) {
       {"l", nullptr},        {"m", nullptr},       {"n", nullptr},
       {"p", nullptr},        {"r", nullptr},       {"t", nullptr},
       {"stop", nullptr},     {"exit", nullptr},    {"?", nullptr},
-      {"result 1-0", nullptr}, {" quit", nullptr}, {"", nullptr},
-      {"quitting", nullptr},
+      {"result 1-0", "result"}, {" quit", nullptr}, {"", nullptr},
+      {"quitting", nullptr},  {"resul", nullptr},  {"na", nullptr},
+      {"le", nullptr},        {"ponder", nullptr}, {"ucinew", nullptr},
+      {".", nullptr},
   };
   for (const Case& c : cases) {
     const char* found = FindCommandWord(c.line);
@@ -81,7 +83,9 @@ TEST(CommandTable, EveryWordMatchesItself) {
                          "load",    "mirror", "mt",       "new",       "perft",   "ping",
                          "position", "protover", "quit",  "remove",    "sd",      "setboard",
                          "setoption", "sn",   "st",       "time",      "xboard",  "uci",
-                         "undo"};
+                         "undo",    "bench",  "cores",    "memory",    "level",   "post",
+                         "nopost",  "hard",   "easy",     "ponderhit", "ucinewgame", "result",
+                         "name",    "computer", "rating", "random",    "accepted", "rejected"};
   for (const char* word : words) {
     const char* found = FindCommandWord(word);
     ASSERT_NE(found, nullptr) << word;
@@ -125,6 +129,10 @@ TEST(CommandTable, WhatALineDoesDuringEachKindOfSearch) {
       {"e2e4", DROP_LINE, DROP_LINE, DROP_LINE},
       {" quit", DROP_LINE, DROP_LINE, DROP_LINE},
       {"", DROP_LINE, DROP_LINE, DROP_LINE},
+      {"ponderhit", DROP_LINE, PONDER_HIT, DROP_LINE},
+      {"ponder", DROP_LINE, DROP_LINE, DROP_LINE},
+      {".", SHOW_PROGRESS, DROP_LINE, DROP_LINE},
+      {"..", DROP_LINE, DROP_LINE, DROP_LINE},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SearchActionOf(c.line, ANALYZE), c.analyze) << "analyze: '" << c.line << "'";

@@ -2,6 +2,7 @@
 // reader and the log mirror. Standard input and output are swapped for pipes
 // for the length of each test.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,8 @@ class ConsolePipes : public ::testing::Test {
   void SetUp() override {
     m_savedNoHighlight = g_noHighlight;
     ASSERT_EQ(pipe(m_input), 0);
+    // Room for a line longer than the input buffer, written before it is read.
+    fcntl(m_input[1], F_SETPIPE_SZ, 1 << 20);
     m_savedIn = dup(0);
     ASSERT_GE(m_savedIn, 0);
     ASSERT_EQ(dup2(m_input[0], 0), 0);
@@ -95,12 +98,13 @@ TEST_F(ConsolePipes, InputAvailableSeesAWaitingLineWithoutReadingIt) {
 }
 
 TEST_F(ConsolePipes, ReadInputDropsTheLastCharacterWhateverItIs) {
-  Type("fen\r\n" + std::string(4100, 'a') + "\n");
+  const size_t longer = LINE_BUFFER + 4;
+  Type("fen\r\n" + std::string(longer, 'a') + "\n");
   char line[LINE_BUFFER];
   EXPECT_STREQ(ReadInput(line), "fen\r");
-  EXPECT_EQ(std::string(ReadInput(line)), std::string(4094, 'a'));
-  EXPECT_EQ(std::string(ReadInput(line)), std::string(5, 'a'));
-  EXPECT_EQ(Log(), "fen\r\n" + std::string(4100, 'a') + "\n");
+  EXPECT_EQ(std::string(ReadInput(line)), std::string(LINE_BUFFER - 2, 'a'));
+  EXPECT_EQ(std::string(ReadInput(line)), std::string(longer - (LINE_BUFFER - 1), 'a'));
+  EXPECT_EQ(Log(), "fen\r\n" + std::string(longer, 'a') + "\n");
 }
 
 TEST_F(ConsolePipes, OutMirrorsToTheLogButHighlightDoesNot) {
