@@ -62,6 +62,13 @@ struct Position {
   int32_t m_pieceUnits[2];
   int32_t m_ply;
   COLOR m_side;
+  UndoRecord m_undoStack[UNDO_CAPACITY];
+  int32_t m_undoCount;
+  // Whether the side to move was in check at each level of the move record
+  // (CHECK_UNKNOWN until MakeMove first needs it): the position at a level
+  // comes back unchanged when the moves above it are taken back, so the
+  // answer serves every move tried from it.
+  uint8_t m_checkState[UNDO_CAPACITY + 1];
   // Castling geometry. In standard mode it is that of the usual start
   // position; a Chess960 position read from FEN takes it from the board and
   // the castling field. The rook square of each right (by CastleRightIndex,
@@ -73,13 +80,6 @@ struct Position {
   FLD m_castleRook[4];
   FLD m_castleKing[2];
   uint8_t m_castleMask[64];
-  UndoRecord m_undoStack[UNDO_CAPACITY];
-  int32_t m_undoCount;
-  // Whether the side to move was in check at each level of the move record
-  // (CHECK_UNKNOWN until MakeMove first needs it): the position at a level
-  // comes back unchanged when the moves above it are taken back, so the
-  // answer serves every move tried from it.
-  uint8_t m_checkState[UNDO_CAPACITY + 1];
 
   Position();
 
