@@ -46,7 +46,11 @@ void ExpectMovesKeepViews(Position& pos, const char* fen) {
 // Both forms are read; Chess960 mode writes rook files, standard mode keeps
 // reading and writing KQkq only.
 TEST(Chess960Fen, ShredderAndXFenForms) {
-  struct Case { const char* fen; bool chess960; const char* field; };
+  struct Case {
+    const char* fen;
+    bool chess960;
+    const char* field;
+  };
   const Case cases[] = {
       {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", true, "HFhf"},
       {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w KQkq - 2 9", true, "HFhf"},
@@ -85,22 +89,25 @@ TEST(Chess960Fen, ShredderAndXFenForms) {
 // Rights that cannot be real are dropped; the rest of the field still counts,
 // and the position stays consistent.
 TEST(Chess960Fen, BadCastlingFields) {
-  struct Case { const char* fen; const char* field; };
+  struct Case {
+    const char* fen;
+    const char* field;
+  };
   const Case cases[] = {
-      {"4k3/8/8/8/8/8/8/R3K3 w HA - 0 1", "A"},          // no rook on h1
-      {"4k3/8/8/8/8/8/R7/4K3 w AQ - 0 1", "-"},          // rook off the back rank
-      {"4k3/8/8/8/8/8/4K3/R6R w HA - 0 1", "-"},         // king off the back rank
-      {"4k3/8/8/8/8/8/8/RR5K w KQ - 0 1", "A"},          // no rook on the h-side of the king
-      {"4k3/8/8/8/8/8/8/RR5K w BA - 0 1", "B"},          // one long right only: the first
-      {"4k3/8/8/8/8/8/8/RR5K w HB - 0 1", "B"},          // the king's own file
-      {"4k3/8/8/8/8/8/8/K6R w Q - 0 1", "-"},            // nothing beyond the a-file
-      {"4k3/8/8/8/8/8/8/K3K2R w H - 0 1", "-"},          // two kings on the back rank
-      {"4k3/8/8/8/8/8/8/4K2r w H - 0 1", "-"},           // a rook of the other colour
-      {"4k3/8/8/8/8/8/8/4K2R w h - 0 1", "-"},           // lower case: a black rook on h8
-      {"4k3/8/8/8/8/8/8/4K2R w Hxyz9-+ - 0 1", "H"},     // other characters are ignored
+      {"4k3/8/8/8/8/8/8/R3K3 w HA - 0 1", "A"},       // no rook on h1
+      {"4k3/8/8/8/8/8/R7/4K3 w AQ - 0 1", "-"},       // rook off the back rank
+      {"4k3/8/8/8/8/8/4K3/R6R w HA - 0 1", "-"},      // king off the back rank
+      {"4k3/8/8/8/8/8/8/RR5K w KQ - 0 1", "A"},       // no rook on the h-side of the king
+      {"4k3/8/8/8/8/8/8/RR5K w BA - 0 1", "B"},       // one long right only: the first
+      {"4k3/8/8/8/8/8/8/RR5K w HB - 0 1", "B"},       // the king's own file
+      {"4k3/8/8/8/8/8/8/K6R w Q - 0 1", "-"},         // nothing beyond the a-file
+      {"4k3/8/8/8/8/8/8/K3K2R w H - 0 1", "-"},       // two kings on the back rank
+      {"4k3/8/8/8/8/8/8/4K2r w H - 0 1", "-"},        // a rook of the other colour
+      {"4k3/8/8/8/8/8/8/4K2R w h - 0 1", "-"},        // lower case: a black rook on h8
+      {"4k3/8/8/8/8/8/8/4K2R w Hxyz9-+ - 0 1", "H"},  // other characters are ignored
       {"r3k2r/8/8/8/8/8/8/4K2R w - - 0 1", "-"},
-      {"4k3/8/8/8/8/8/8/4K2R w", "-"},                   // no castling field
-      {"rk6/8/8/8/8/8/8/1K5R w Hkq - 0 1", "Ha"},        // k: no rook east of b8
+      {"4k3/8/8/8/8/8/8/4K2R w", "-"},             // no castling field
+      {"rk6/8/8/8/8/8/8/1K5R w Hkq - 0 1", "Ha"},  // k: no rook east of b8
   };
   for (const Case& c : cases) {
     Position pos = Chess960FromFen(c.fen);
@@ -113,14 +120,20 @@ TEST(Chess960Fen, BadCastlingFields) {
 // Castling from the squares where king and rook overlap their own targets,
 // then taking it back.
 TEST(Chess960Castle, MakeAndUndo) {
-  struct Case { const char* fen; const char* text; FLD king; FLD rook; const char* field; };
+  struct Case {
+    const char* fen;
+    const char* text;
+    FLD king;
+    FLD rook;
+    const char* field;
+  };
   const Case cases[] = {
-      {"1k6/8/8/8/8/8/8/RK6 w A - 0 1", "b1a1", C1, D1, "-"},      // king away from its rook
-      {"5k2/8/8/8/8/8/8/5KR1 w G - 0 1", "f1g1", G1, F1, "-"},     // the two change squares
+      {"1k6/8/8/8/8/8/8/RK6 w A - 0 1", "b1a1", C1, D1, "-"},   // king away from its rook
+      {"5k2/8/8/8/8/8/8/5KR1 w G - 0 1", "f1g1", G1, F1, "-"},  // the two change squares
       {"3k4/8/8/8/8/8/8/2RK4 w C - 0 1", "d1c1", C1, D1, "-"},
-      {"6k1/8/8/8/8/8/8/6KR w H - 0 1", "g1h1", G1, F1, "-"},      // the king stays
+      {"6k1/8/8/8/8/8/8/6KR w H - 0 1", "g1h1", G1, F1, "-"},  // the king stays
       {"2k5/8/8/8/8/8/8/R1K5 w A - 0 1", "c1a1", C1, D1, "-"},
-      {"4k3/8/8/8/8/8/8/4KR2 w F - 0 1", "e1f1", G1, F1, "-"},     // the rook stays
+      {"4k3/8/8/8/8/8/8/4KR2 w F - 0 1", "e1f1", G1, F1, "-"},  // the rook stays
       {"1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1", "e1g1", G1, F1, "gb"},
       {"1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1", "e1b1", C1, D1, "gb"},
       {"rk6/8/8/8/8/8/8/6K1 b a - 0 1", "b8a8", C8, D8, "-"},
@@ -155,15 +168,18 @@ TEST(Chess960Castle, MakeAndUndo) {
 
 // Castlings the rules forbid are not generated, or MakeMove refuses them.
 TEST(Chess960Castle, IllegalCastlings) {
-  struct Case { const char* fen; const char* text; };
+  struct Case {
+    const char* fen;
+    const char* text;
+  };
   const Case notGenerated[] = {
-      {"4k3/8/8/8/8/8/8/r3K2R w H - 0 1", "e1h1"},    // in check
-      {"4k3/8/8/8/8/8/5r2/4K2R w H - 0 1", "e1h1"},   // f1 attacked
-      {"4k3/8/8/8/8/8/6r1/5KR1 w G - 0 1", "f1g1"},   // the king's target attacked
-      {"4k3/8/8/8/8/8/8/4KB1R w H - 0 1", "e1h1"},    // a piece between
-      {"4k3/8/8/8/8/8/8/RK1N4 w A - 0 1", "b1a1"},    // the rook's target taken
-      {"4k3/8/8/8/8/8/8/RNK5 w A - 0 1", "c1a1"},     // a piece on the rook's way
-      {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "e1h1"},     // no right
+      {"4k3/8/8/8/8/8/8/r3K2R w H - 0 1", "e1h1"},   // in check
+      {"4k3/8/8/8/8/8/5r2/4K2R w H - 0 1", "e1h1"},  // f1 attacked
+      {"4k3/8/8/8/8/8/6r1/5KR1 w G - 0 1", "f1g1"},  // the king's target attacked
+      {"4k3/8/8/8/8/8/8/4KB1R w H - 0 1", "e1h1"},   // a piece between
+      {"4k3/8/8/8/8/8/8/RK1N4 w A - 0 1", "b1a1"},   // the rook's target taken
+      {"4k3/8/8/8/8/8/8/RNK5 w A - 0 1", "c1a1"},    // a piece on the rook's way
+      {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "e1h1"},    // no right
   };
   for (const Case& c : notGenerated) {
     Position pos = Chess960FromFen(c.fen);
@@ -183,14 +199,18 @@ TEST(Chess960Castle, IllegalCastlings) {
 // A right goes when its king or its rook moves or the rook is taken; other
 // rooks on the back rank do not matter.
 TEST(Chess960Castle, RightsLost) {
-  struct Case { const char* fen; const char* text; const char* field; };
+  struct Case {
+    const char* fen;
+    const char* text;
+    const char* field;
+  };
   const char* fen = "1r2k1r1/8/8/8/8/8/8/RR2K1R1 w GBgb - 0 1";
   const Case cases[] = {
-      {fen, "e1d1", "gb"},   // the king
-      {fen, "g1g2", "Bgb"},  // the short rook
-      {fen, "b1b2", "Ggb"},  // the long rook
-      {fen, "a1a2", "GBgb"}, // a rook that is not a castling rook
-      {fen, "g1g8", "Bb"},   // the short rook takes Black's short rook
+      {fen, "e1d1", "gb"},    // the king
+      {fen, "g1g2", "Bgb"},   // the short rook
+      {fen, "b1b2", "Ggb"},   // the long rook
+      {fen, "a1a2", "GBgb"},  // a rook that is not a castling rook
+      {fen, "g1g8", "Bb"},    // the short rook takes Black's short rook
       {"1r2k1r1/8/8/8/8/8/8/1R2K1R1 b GBgb - 0 1", "b8b1", "Gg"},  // and Black's long one
   };
   for (const Case& c : cases) {
@@ -233,7 +253,11 @@ TEST(Chess960Notation, CastlingTextInBothModes) {
 
   // The king on b1 castles long towards the h-file; f1-g1 is a king move and
   // f1-h1 the castling.
-  struct Case { const char* fen; const char* coord; const char* san; };
+  struct Case {
+    const char* fen;
+    const char* coord;
+    const char* san;
+  };
   const Case cases[] = {
       {"1k6/8/8/8/8/8/8/RK6 w A - 0 1", "b1a1", "O-O-O"},
       {"rk6/8/8/8/8/8/8/1K6 b a - 0 1", "b8a8", "O-O-O"},
