@@ -20,6 +20,7 @@ const char UCI_BLOCK[] =
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 2100 min 1200 max 2400\n"
     "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
+    "option name Threads type spin default 1 min 1 max 256\n"
     "uciok\n";
 
 // Runs a search in UCI mode and returns its output up to and including the

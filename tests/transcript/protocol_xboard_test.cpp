@@ -11,7 +11,8 @@ using namespace protocol;
 namespace {
 
 const char FEATURES[] =
-    "\nfeature myname=\"Velta 8.2 VQ\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 done=1\n\n";
+    "\nfeature myname=\"Velta 8.2 VQ\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 memory=1 smp=1 "
+    "done=1\n\n";
 
 }  // namespace
 
