@@ -1,7 +1,10 @@
 // Perft speed: nodes, seconds and million nodes per second for fixed perfts
-// (every leaf made and taken back). Usage: bench_perft [suite.epd [maxNodes]]
-// runs the standard pair; with a suite file it also runs every position of
-// the suite to the deepest listed depth within maxNodes and checks the counts.
+// (every leaf made and taken back). Usage:
+//   bench_perft [--chess960] [--depth n] [suite.epd [maxNodes]]
+// runs the standard pair; with a suite file it runs every position of the
+// suite to the deepest listed depth within maxNodes (and at most n) instead
+// and checks the counts. --chess960 reads the suite's positions in Chess960
+// mode (castling fields in Shredder-FEN or X-FEN).
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -22,16 +25,17 @@ double Seconds() {
 // large for the stack).
 Position s_pos;
 MoveList s_lists[MAX_PERFT_DEPTH + 1];
+bool s_chess960 = false;
 
 U64 TimedPerft(const char* fen, int depth, double& seconds) {
-  s_pos.ReadFEN(fen);
+  s_pos.ReadFEN(fen, s_chess960);
   double start = Seconds();
   U64 nodes = Perft(s_pos, s_lists, depth);
   seconds = Seconds() - start;
   return nodes;
 }
 
-int RunSuite(const char* path, unsigned long long maxNodes) {
+int RunSuite(const char* path, unsigned long long maxNodes, int maxDepth) {
   FILE* file = std::fopen(path, "r");
   if (!file) {
     std::printf("cannot open %s\n", path);
@@ -51,7 +55,8 @@ int RunSuite(const char* path, unsigned long long maxNodes) {
       int depth;
       unsigned long long count;
       if (std::sscanf(at[0] == ';' ? at + 1 : at, "D%d %llu", &depth, &count) == 2 &&
-          count <= maxNodes && depth > bestDepth && depth <= MAX_PERFT_DEPTH) {
+          count <= maxNodes && depth <= maxDepth && depth > bestDepth &&
+          depth <= MAX_PERFT_DEPTH) {
         bestDepth = depth;
         bestCount = count;
       }
@@ -78,7 +83,20 @@ int RunSuite(const char* path, unsigned long long maxNodes) {
 int main(int argc, char** argv) {
   InitBoardTables();
   InitHashKeys();
-  if (argc > 1) return RunSuite(argv[1], argc > 2 ? std::strtoull(argv[2], nullptr, 10) : ~0ULL);
+  int maxDepth = MAX_PLY - 1, arg = 1;
+  for (; arg < argc && argv[arg][0] == '-'; ++arg) {
+    if (std::strcmp(argv[arg], "--chess960") == 0) {
+      s_chess960 = true;
+    } else if (std::strcmp(argv[arg], "--depth") == 0 && arg + 1 < argc) {
+      maxDepth = std::atoi(argv[++arg]);
+    } else {
+      std::printf("usage: bench_perft [--chess960] [--depth n] [suite.epd [maxNodes]]\n");
+      return 1;
+    }
+  }
+  if (arg < argc)
+    return RunSuite(argv[arg], arg + 1 < argc ? std::strtoull(argv[arg + 1], nullptr, 10) : ~0ULL,
+                    maxDepth);
 
   struct Case { const char* name; const char* fen; int depth; };
   const Case cases[] = {

@@ -5,21 +5,6 @@
 
 namespace {
 
-// ANDed into the castling flags for the from and the to square of every move.
-struct CastleMaskTable {
-  uint8_t mask[64];
-  CastleMaskTable() {
-    for (int f = 0; f < 64; ++f) mask[f] = 0xFF;
-    mask[A8] = 0xF7;
-    mask[E8] = 0xF3;
-    mask[H8] = 0xFB;
-    mask[A1] = 0xFD;
-    mask[E1] = 0xFC;
-    mask[H1] = 0xFE;
-  }
-};
-const CastleMaskTable CASTLE_MASK;
-
 inline bool IsCastling(Move mv) {
   return mv == CASTLE_WHITE_SHORT || mv == CASTLE_WHITE_LONG || mv == CASTLE_BLACK_SHORT ||
          mv == CASTLE_BLACK_LONG;
@@ -46,9 +31,43 @@ inline uint8_t CastledMark(FLD kingTo) {
 
 }  // namespace
 
+// The king and the rook of a Chess960 castling go to the g- and f-files
+// (short) or the c- and d-files (long); either may stay where it is or land
+// on the other's square, so both are lifted before either is put down.
+void Position::MakeChess960Castle(Move mv) {
+  const FLD kingFrom = From(mv), rookFrom = To(mv);
+  const PIECE king = Piece(mv), rook = PIECE(WROOK | (king & 1));
+  const bool shortSide = rookFrom > kingFrom;
+  const int rank = kingFrom - Col(kingFrom);
+  const FLD kingTo = FLD(rank + (shortSide ? 6 : 2)), rookTo = FLD(rank + (shortSide ? 5 : 3));
+  RemovePiece(kingFrom);
+  RemovePiece(rookFrom);
+  PutPiece(kingTo, king);
+  PutPiece(rookTo, rook);
+  m_kingSquare[king & 1] = kingTo;
+  m_fifty += 1;
+  m_castleFlags |= CastledMark(kingTo);
+}
+
+void Position::UndoChess960Castle(Move mv) {
+  const FLD kingFrom = From(mv), rookFrom = To(mv);
+  const PIECE king = Piece(mv), rook = PIECE(WROOK | (king & 1));
+  const bool shortSide = rookFrom > kingFrom;
+  const int rank = kingFrom - Col(kingFrom);
+  LiftBack(FLD(rank + (shortSide ? 6 : 2)));
+  LiftBack(FLD(rank + (shortSide ? 5 : 3)));
+  PlaceBack(kingFrom, king);
+  PlaceBack(rookFrom, rook);
+  m_kingSquare[king & 1] = kingFrom;
+}
+
 // Captures, promotions and king moves: everything but the quiet move of a
 // pawn or piece, which MakeMove handles inline.
 void Position::MakeSpecialMove(Move mv, FLD epSquare) {
+  if (IsChess960Castle(mv)) {
+    MakeChess960Castle(mv);
+    return;
+  }
   const int p = Piece(mv), captured = Captured(mv), promotion = Promotion(mv);
   const int from = From(mv), to = To(mv);
   const int s = p & 1, kind = p >> 1;
@@ -134,7 +153,7 @@ bool Position::MakeMove(Move mv) {
     MakeSpecialMove(mv, epSquare);
   }
 
-  m_castleFlags &= CASTLE_MASK.mask[from] & CASTLE_MASK.mask[to];
+  m_castleFlags &= m_castleMask[from] & m_castleMask[to];
   m_side = COLOR(s ^ 1);
   m_hashKey ^= g_sideKey;
   m_ply += 1;
@@ -151,6 +170,10 @@ bool Position::MakeMove(Move mv) {
 }
 
 void Position::UndoSpecialMove(Move mv) {
+  if (IsChess960Castle(mv)) {
+    UndoChess960Castle(mv);
+    return;
+  }
   const int p = Piece(mv), captured = Captured(mv), promotion = Promotion(mv);
   const int from = From(mv), to = To(mv);
   const int s = p & 1, kind = p >> 1;

@@ -106,6 +106,30 @@ inline void AddPawnMoves(const Position& pos, MoveList& list, COLOR s, U64 targe
   }
 }
 
+// Chess960 castlings of the king on f, short then long: the right is kept,
+// every square the king or the rook crosses or lands on is empty but for
+// these two, and no square from the king's start to its end is attacked.
+// MakeMove still tests the king's end square once the rook has moved, which
+// matters when the rook shielded it.
+inline void AddChess960Castles(const Position& pos, MoveList& list, FLD f, U64 occ) {
+  const COLOR s = pos.m_side, o = COLOR(s ^ 1);
+  if (f != pos.m_castleKing[s]) return;
+  const int rank = f - Col(f);
+  for (int longSide = 0; longSide < 2; ++longSide) {
+    const int r = CastleRightIndex(s, longSide);
+    if (!(pos.m_castleFlags & (1 << r))) continue;
+    const FLD rook = pos.m_castleRook[r];
+    const FLD kingTo = FLD(rank + (longSide ? 2 : 6)), rookTo = FLD(rank + (longSide ? 3 : 5));
+    const U64 kingPath = g_between[f][kingTo] | SquareBit(kingTo);
+    const U64 rookPath = g_between[rook][rookTo] | SquareBit(rookTo);
+    if ((kingPath | rookPath) & occ & ~(SquareBit(f) | SquareBit(rook))) continue;
+    U64 crossed = kingPath | SquareBit(f);
+    bool attacked = false;
+    while (crossed && !attacked) attacked = pos.SquareAttacked(PopLSB(crossed), o);
+    if (!attacked) list.Add(Chess960CastleMove(f, rook, WKING | s));
+  }
+}
+
 }  // namespace
 
 void Position::GenerateAll(MoveList& list) const {
@@ -128,6 +152,10 @@ void Position::GenerateAll(MoveList& list) const {
   while (kings) {
     const FLD f = PopLSB(kings);
     AddTargets(*this, list, f, king, g_kingAttacks[f] & ~own);
+    if (m_chess960) {
+      AddChess960Castles(*this, list, f, occ);
+      continue;
+    }
     if (s == WHITE && f == E1) {
       if ((m_castleFlags & WHITE_SHORT) && !(occ & (SquareBit(F1) | SquareBit(G1))) &&
           !SquareAttacked(E1, o) && !SquareAttacked(F1, o) && !SquareAttacked(G1, o))

@@ -46,6 +46,7 @@ char* MoveToCoord(Move mv, char* buffer) {
 char* MoveToSAN(Move mv, Position& pos, char* buffer) {
   if (mv == CASTLE_WHITE_SHORT || mv == CASTLE_BLACK_SHORT) return std::strcpy(buffer, "O-O");
   if (mv == CASTLE_WHITE_LONG || mv == CASTLE_BLACK_LONG) return std::strcpy(buffer, "O-O-O");
+  if (IsChess960Castle(mv)) return std::strcpy(buffer, To(mv) > From(mv) ? "O-O" : "O-O-O");
 
   const PIECE p = Piece(mv);
   const FLD from = From(mv), to = To(mv);

@@ -27,6 +27,24 @@ void InitHashKeys() {
 Position::Position() {
   std::memset(static_cast<void*>(this), 0, sizeof(*this));
   m_epSquare = NOFLD;
+  m_castleRook[0] = H1;
+  m_castleRook[1] = A1;
+  m_castleRook[2] = H8;
+  m_castleRook[3] = A8;
+  m_castleKing[WHITE] = E1;
+  m_castleKing[BLACK] = E8;
+  SetCastleMask();
+}
+
+void Position::SetCastleMask() {
+  std::memset(m_castleMask, 0xFF, sizeof(m_castleMask));
+  for (int s = 0; s < 2; ++s) {
+    const uint8_t both = uint8_t(3 << (2 * s));
+    if (m_castleKing[s] != NOFLD) m_castleMask[m_castleKing[s]] &= uint8_t(~both);
+  }
+  for (int r = 0; r < 4; ++r) {
+    if (m_castleRook[r] != NOFLD) m_castleMask[m_castleRook[r]] &= uint8_t(~(1 << r));
+  }
 }
 
 namespace {
@@ -56,6 +74,58 @@ uint8_t PlausibleRights(const Position& pos, uint8_t rights) {
   return rights;
 }
 
+// Chess960 castling rights from the castling field. A right needs the one
+// king of its colour on its back rank and a rook of that colour on the same
+// rank: K/k names the outermost rook towards the h-file, Q/q the outermost
+// towards the a-file, a file letter (upper case for White) the rook on that
+// file, whose side of the king gives the right. Letters that name no such
+// rook, a second rook for a right already read, and rights of a king off its
+// back rank are dropped. Sets the rook and king squares of pos.
+uint8_t Chess960Rights(Position& pos, const char* field) {
+  FLD king[2] = {NOFLD, NOFLD};
+  for (int s = 0; s < 2; ++s) {
+    const int first = s == WHITE ? A1 : A8;
+    int kings = 0;
+    for (int f = first; f < first + 8; ++f) {
+      if (pos.m_board[f] == WKING + s) {
+        king[s] = FLD(f);
+        ++kings;
+      }
+    }
+    if (kings != 1) king[s] = NOFLD;
+  }
+  uint8_t rights = 0;
+  for (int r = 0; r < 4; ++r) pos.m_castleRook[r] = NOFLD;
+  for (const char* c = field; *c; ++c) {
+    const COLOR s = (*c >= 'A' && *c <= 'Z') ? WHITE : BLACK;
+    const char letter = char(s == WHITE ? *c - 'A' + 'a' : *c);
+    if (king[s] == NOFLD) continue;
+    const int rank = king[s] - Col(king[s]), kingCol = Col(king[s]);
+    const PIECE rook = PIECE(WROOK + s);
+    int rookCol = -1;
+    if (letter == 'k') {
+      for (int col = 7; col > kingCol && rookCol < 0; --col)
+        if (pos.m_board[rank + col] == rook) rookCol = col;
+    } else if (letter == 'q') {
+      for (int col = 0; col < kingCol && rookCol < 0; ++col)
+        if (pos.m_board[rank + col] == rook) rookCol = col;
+    } else if (letter >= 'a' && letter <= 'h' && pos.m_board[rank + letter - 'a'] == rook) {
+      rookCol = letter - 'a';
+    }
+    if (rookCol < 0) continue;
+    const int r = CastleRightIndex(s, rookCol < kingCol);
+    if (rights & (1 << r)) continue;
+    rights = uint8_t(rights | (1 << r));
+    pos.m_castleRook[r] = FLD(rank + rookCol);
+  }
+  pos.m_castleKing[WHITE] = king[WHITE];
+  pos.m_castleKing[BLACK] = king[BLACK];
+  pos.SetCastleMask();
+  return rights;
+}
+
+FLD FlipSquare(FLD f) { return f == NOFLD ? FLD(NOFLD) : FLIP(f); }
+
 // An en-passant square is kept only when a pawn of the side not to move
 // stands in front of it and the square itself is empty, as after a double
 // push: the en-passant capture removes that pawn.
@@ -67,9 +137,10 @@ FLD PlausibleEpSquare(const Position& pos, FLD e) {
 
 }  // namespace
 
-bool Position::ReadFEN(const char* text) {
+bool Position::ReadFEN(const char* text, bool chess960) {
   if (std::strlen(text) < 5) return false;
   *this = Position();
+  m_chess960 = chess960;
 
   // Split a copy of the text into fields at runs of spaces.
   char work[4096];
@@ -115,7 +186,9 @@ bool Position::ReadFEN(const char* text) {
   }
 
   if (sideRead) {
-    if (const char* f = fields[2]) {
+    if (chess960) {
+      m_castleFlags = Chess960Rights(*this, fields[2] ? fields[2] : "");
+    } else if (const char* f = fields[2]) {
       uint8_t rights = 0;
       if (std::strchr(f, 'K')) rights |= WHITE_SHORT;
       if (std::strchr(f, 'Q')) rights |= WHITE_LONG;
@@ -167,10 +240,11 @@ char* Position::WriteFEN(char* buffer) const {
   *out++ = m_side == WHITE ? 'w' : 'b';
   *out++ = ' ';
   if (!(m_castleFlags & 15)) *out++ = '-';
-  if (m_castleFlags & WHITE_SHORT) *out++ = 'K';
-  if (m_castleFlags & WHITE_LONG) *out++ = 'Q';
-  if (m_castleFlags & BLACK_SHORT) *out++ = 'k';
-  if (m_castleFlags & BLACK_LONG) *out++ = 'q';
+  // Chess960 mode writes the rook files (Shredder-FEN).
+  for (int r = 0; r < 4; ++r) {
+    if (!(m_castleFlags & (1 << r))) continue;
+    *out++ = m_chess960 ? char((r < 2 ? 'A' : 'a') + Col(m_castleRook[r])) : "KQkq"[r];
+  }
   *out++ = ' ';
   if (m_epSquare == NOFLD) {
     *out++ = '-';
@@ -207,6 +281,12 @@ void Position::FlipColors() {
   uint8_t c = copy.m_castleFlags;
   m_castleFlags = uint8_t(((c & 0x03) << 2) | ((c & 0x0C) >> 2) | ((c & 0x30) << 2) | ((c & 0xC0) >> 2));
   if (m_side == BLACK) m_hashKey ^= g_sideKey;
+  // The castling squares change colour with the pieces (the standard ones
+  // map onto each other).
+  m_chess960 = copy.m_chess960;
+  for (int s = 0; s < 2; ++s) m_castleKing[s] = FlipSquare(copy.m_castleKing[s ^ 1]);
+  for (int r = 0; r < 4; ++r) m_castleRook[r] = FlipSquare(copy.m_castleRook[r ^ 2]);
+  SetCastleMask();
 }
 
 bool Position::PositionOk() const {
@@ -233,6 +313,18 @@ bool Position::PositionOk() const {
     if (colors[s] != m_colorBB[s] || units[s] != m_pieceUnits[s] || material[s] != m_material[s])
       return false;
     if (counts[WKING + s] == 1 && m_board[m_kingSquare[s]] != WKING + s) return false;
+  }
+  // A castling right has its king and its rook on their squares, the rook on
+  // the king's rank on the side of the right, and the mask clears the right
+  // when either of them moves.
+  for (int r = 0; r < 4; ++r) {
+    if (!(m_castleFlags & (1 << r))) continue;
+    const int s = r >> 1;
+    const FLD k = m_castleKing[s], rook = m_castleRook[r];
+    if (k >= NOFLD || rook >= NOFLD || m_board[k] != WKING + s || m_board[rook] != WROOK + s)
+      return false;
+    if (Row(rook) != Row(k) || (Col(rook) < Col(k)) != ((r & 1) != 0)) return false;
+    if ((m_castleMask[k] | m_castleMask[rook]) & (1 << r)) return false;
   }
   return key == m_hashKey && pawnKey == m_pawnKey && m_undoCount >= 0 &&
          m_undoCount <= UNDO_CAPACITY;

@@ -17,6 +17,10 @@ enum : uint8_t {
   BLACK_CASTLED_LONG = 0x80
 };
 
+// Index of a castling right (0 .. 3, the bit number of WHITE_SHORT ..
+// BLACK_LONG) from its colour and side.
+inline int CastleRightIndex(COLOR s, bool longSide) { return 2 * s + (longSide ? 1 : 0); }
+
 constexpr int PIECE_VALUE[14] = {0, 0, 100, 100, 400, 400, 400, 400, 600, 600, 1200, 1200, 0, 0};
 constexpr int PIECE_UNITS[14] = {0, 0, 0, 0, 3, 3, 3, 3, 5, 5, 10, 10, 0, 0};
 
@@ -65,6 +69,17 @@ struct Position {
   // comes back unchanged when the moves above it are taken back, so the
   // answer serves every move tried from it.
   uint8_t m_checkState[UNDO_CAPACITY + 1];
+  // Castling geometry. In standard mode it is that of the usual start
+  // position; a Chess960 position read from FEN takes it from the board and
+  // the castling field. The rook square of each right (by CastleRightIndex,
+  // NOFLD for a right the position never had), the square each king castles
+  // from, and the mask that MakeMove ANDs into m_castleFlags for the from
+  // and the to square of every move (it clears a right when its king or its
+  // rook leaves or is taken; the castled marks are never cleared).
+  bool m_chess960;
+  FLD m_castleRook[4];
+  FLD m_castleKing[2];
+  uint8_t m_castleMask[64];
 
   Position();
 
@@ -89,11 +104,18 @@ struct Position {
   }
 
   // --- FEN text in and out, keys, colour flip --------------------------------
-  bool ReadFEN(const char* text);
+  // With chess960 the position is in Chess960 mode: the castling field is
+  // read as Shredder-FEN (rook files, "HAha") or X-FEN ("KQkq" for the
+  // outermost rook, a file letter for an inner one), WriteFEN writes
+  // Shredder-FEN and castling moves are CHESS960_CASTLE moves. Without it
+  // only K, Q, k and q count, for rooks on the corners and kings on e1/e8.
+  bool ReadFEN(const char* text, bool chess960 = false);
   char* WriteFEN(char* buffer) const;  // buffer of at least 128 bytes
   void SetStartPosition();
   U64 PositionKey() const { return m_hashKey ^ U64(m_castleFlags) ^ U64(m_epSquare); }
   void FlipColors();
+  // Builds m_castleMask from m_castleKing and m_castleRook.
+  void SetCastleMask();
 
   // --- Making and unmaking ---------------------------------------------------
   bool MakeMove(Move mv);
@@ -125,6 +147,8 @@ struct Position {
   bool PositionOk() const;
 
   // --- Internal helpers of MakeMove and UndoMove -----------------------------
+  void MakeChess960Castle(Move mv);
+  void UndoChess960Castle(Move mv);
   void MakeSpecialMove(Move mv, FLD epSquare);
   bool DiscoveredAttack(FLD k, FLD left, COLOR by) const;
   void UndoSpecialMove(Move mv);

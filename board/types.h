@@ -61,7 +61,8 @@ extern const char PIECE_LETTERS[];
 //   bits 12-15  piece      the moving piece (the pawn, for a promotion)
 //   bits 16-19  captured   piece taken (the opposing pawn for en passant)
 //   bits 20-23  promotion  full code of the new piece, NOPIECE if none
-//   bits 24-31  always 0
+//   bit  24     Chess960 castling (see CHESS960_CASTLE)
+//   bits 25-31  always 0
 //
 // 0 is the null move, and means "no move" wherever a move is returned.
 typedef uint32_t Move;
@@ -85,6 +86,17 @@ constexpr Move CASTLE_WHITE_LONG = MakeMoveValue(E1, C1, WKING);
 constexpr Move CASTLE_BLACK_SHORT = MakeMoveValue(E8, G8, BKING);
 constexpr Move CASTLE_BLACK_LONG = MakeMoveValue(E8, C8, BKING);
 static_assert(CASTLE_WHITE_SHORT == 53180 && CASTLE_BLACK_LONG == 53380, "castling move values");
+
+// A castling of a Chess960 position: from is the king's square, to the
+// castling rook's square (the king "takes" its own rook, which is also its
+// coordinate text), piece the king, no capture. Positions in standard mode
+// castle with the four moves above only.
+const Move CHESS960_CASTLE = Move(1) << 24;
+
+inline Move Chess960CastleMove(int kingFrom, int rookFrom, int king) {
+  return MakeMoveValue(kingFrom, rookFrom, king) | CHESS960_CASTLE;
+}
+inline bool IsChess960Castle(Move m) { return (m & CHESS960_CASTLE) != 0; }
 
 const int MAX_MOVES = 256;
 
