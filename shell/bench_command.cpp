@@ -89,9 +89,12 @@ U64 RunBench(int depth) {
 }
 
 // bench [depth]: the bench in the running engine, on the game's table and
-// threads.
+// threads; the search limits are the same afterwards.
 void CmdBench(const char* line) {
   char word[LINE_BUFFER];
   const int depth = GetWord(line, 1, word, sizeof word) ? ParseIntClamped(word) : BENCH_DEPTH;
+  static SearchLimits saved;
+  saved = g_search.m_shared.m_limits;
   RunBench(depth < 1 ? 1 : depth > LAST_DEPTH ? LAST_DEPTH : depth);
+  g_search.m_shared.m_limits = saved;
 }
