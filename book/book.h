@@ -23,14 +23,17 @@ void BookReadText(FILE* file);
 
 // Counts the positions of the games of a game file up to a ply limit,
 // optionally for one colour's moves only. onGame, if given, is called at the
-// start of every game with the number of games so far. Returns the number of
-// games.
+// start of every game with the number of games so far. stop, if given, is
+// called with context after each line read and after each move text: true
+// ends the import there, with what has been counted so far kept. Returns the
+// number of games.
 struct ImportOptions {
   int maxPly = 20;
   bool countWhite = true;
   bool countBlack = true;
 };
-int BookImport(FILE* file, const ImportOptions& options, void (*onGame)(int games));
+int BookImport(FILE* file, const ImportOptions& options, void (*onGame)(int games),
+               bool (*stop)(void* context) = nullptr, void* context = nullptr);
 
 // The book move of pos (0 when none); listing receives the candidates with
 // their shares (256 bytes).

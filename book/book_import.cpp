@@ -49,7 +49,8 @@ void ImportToken(char* token, const Position& gameStart, ImportState& state) {
 
 }  // namespace
 
-int BookImport(FILE* file, const ImportOptions& options, void (*onGame)(int games)) {
+int BookImport(FILE* file, const ImportOptions& options, void (*onGame)(int games),
+               bool (*stop)(void* context), void* context) {
   ImportState state;
   state.options = options;
   state.onGame = onGame;
@@ -57,11 +58,20 @@ int BookImport(FILE* file, const ImportOptions& options, void (*onGame)(int game
   static Position gameStart;  // static: a Position is large for the stack
   gameStart.SetStartPosition();
 
+  // Asked after every line and every token, so that neither a file of tag
+  // lines nor a line of many tokens runs long between two questions.
+  auto stopped = [stop, context] { return stop && stop(context); };
   char line[BOOK_IMPORT_LINE];
-  while (fgets(line, sizeof line, file)) {
-    if (std::strlen(line) <= 1 || line[0] == '[') continue;  // empty or tag line
+  bool stopping = false;
+  while (!stopping && fgets(line, sizeof line, file)) {
+    stopping = stopped();
+    if (stopping || std::strlen(line) <= 1 || line[0] == '[') continue;  // empty or tag line
     char* cursor = line;
-    while (char* token = NextBookToken(cursor)) ImportToken(token, gameStart, state);
+    while (char* token = NextBookToken(cursor)) {
+      ImportToken(token, gameStart, state);
+      stopping = stopped();
+      if (stopping) break;
+    }
   }
 
   g_book.emplace(gameStart.PositionKey(), 1);  // keeps an existing count

@@ -8,6 +8,7 @@
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/shell.h"
+#include "shell/work_input.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ bool LoadBook(const char* fileName) {
 void SaveBook(const char* fileName) {
   if (BookSave(fileName) && !g_book.empty()) Out("writing %s...\n", fileName);
 }
+
+// Lines and move texts of a game file between two looks at the input (a few
+// hundred microseconds of import).
+const int IMPORT_POLL_UNITS = 1024;
 
 void ShowImportProgress(int games) {
   OutConsoleOnly("Games: %d, nodes: %d\r", games, int(g_book.size()));
@@ -57,7 +62,12 @@ void ImportGames(const char* arguments) {
     }
   }
 
-  const int games = BookImport(file, options, ShowImportProgress);
+  // Input is looked at every IMPORT_POLL_UNITS lines and move texts: exit
+  // stops the import (what it has counted stays in the book), quit ends the
+  // program.
+  WorkInput input = {KEEP_OTHER_LINES, IMPORT_POLL_UNITS};
+  auto stop = [](void* context) { return WorkUnitDone(*static_cast<WorkInput*>(context)); };
+  const int games = BookImport(file, options, ShowImportProgress, stop, &input);
   OutConsoleOnly("Games: %d, nodes: %d\n", games, int(g_book.size()));
   fclose(file);
 }

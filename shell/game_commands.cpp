@@ -8,6 +8,7 @@
 #include "shell/console.h"
 #include "shell/shell.h"
 #include "shell/think.h"
+#include "shell/work_input.h"
 
 bool HandleMoveLine(const char* line) {
   Move move = ParseMove(line, g_position);
@@ -26,6 +27,13 @@ void CmdList(const char*) {
   Out(" -- total %d moves\n", list.count);
 }
 
+namespace {
+
+// Lines of a file that load reads past between two looks at the input.
+const int LOAD_POLL_LINES = 4096;
+
+}  // namespace
+
 void CmdLoad(const char* line) {
   char name[LINE_BUFFER], number[LINE_BUFFER];
   GetWord(line, 1, name, sizeof name);
@@ -35,10 +43,19 @@ void CmdLoad(const char* line) {
     Out("Can't open file: %s\n", name);
     return;
   }
+  // Input is looked at every LOAD_POLL_LINES lines: exit stops the command
+  // (the position stays as it was), quit ends the program.
+  WorkInput input = {KEEP_OTHER_LINES, LOAD_POLL_LINES};
   char text[LINE_BUFFER];
   long long read = 0;
   if (wanted >= 1) {
-    while (read < wanted && fgets(text, sizeof text, file)) ++read;
+    while (read < wanted && fgets(text, sizeof text, file)) {
+      ++read;
+      if (WorkUnitDone(input)) {
+        fclose(file);
+        return;
+      }
+    }
   }
   fclose(file);
   if (wanted < 1 || read < wanted) {

@@ -12,6 +12,7 @@
 #include "shell/search_input.h"
 #include "shell/search_report.h"
 #include "shell/shell.h"
+#include "shell/work_input.h"
 
 namespace {
 
@@ -96,6 +97,10 @@ bool TestPosition(const char* line, int n, int limitMs, double& t) {
   // The last line is kept from the previous position, so that limits and
   // input apply at once.
   StartSearch(g_search, g_position, EPD_POLICY, hooks);
+  // A search too short to reach its own poll would leave input waiting for a
+  // whole file of positions: the hook looks once before each search, as at
+  // its first node (a stop then ends this position before its first depth).
+  PollInput(g_search.m_shared);
   RunSearch(g_search, EPD_POLICY);
   t = judge.t;
   return judge.j > 0;
@@ -140,6 +145,12 @@ void RunEpdTest(FILE* file, int n, double seconds) {
   g_position = saved;
 }
 
+// --- Symmetry test --------------------------------------------------------------
+
+// Positions of the symmetry test between two looks at the input (a position
+// takes a few microseconds).
+const int MT_POLL_POSITIONS = 256;
+
 // --- Perft ----------------------------------------------------------------------
 
 // The position and move lists perft works on, so that the game position is
@@ -169,19 +180,25 @@ void CmdPerft(const char* line) {
   pos.GenerateAll(list);
   Out("\n");
 
+  // Input is looked at within the count of each root move and after it:
+  // exit stops perft without a summary (a root move stopped within prints no
+  // line either), quit ends the program, other lines are dropped.
+  WorkInput input = {DROP_OTHER_LINES, 1};
+  PerftPoll poll;
+  poll.m_stop = [](void* context) { return InputStopsWork(*static_cast<WorkInput*>(context)); };
+  poll.m_context = &input;
+
   U64 total = 0;
-  char text[16], input[LINE_BUFFER];
+  char text[16];
   for (int i = 0; i < list.count; ++i) {
     Move mv = list.entries[i].move;
     if (!pos.MakeMove(mv)) continue;
-    U64 count = Perft(pos, run.lists, depth - 1);
+    U64 count = PerftPolled(pos, run.lists, depth - 1, poll);
     pos.UndoMove();
+    if (poll.m_stopped) return;
     Out(" %s - %" PRIu64 "\n", MoveToCoord(mv, text), count);
     total += count;
-    if (InputAvailable()) {
-      ReadInput(input);
-      if (IsCommand(input, "exit", 2)) return;  // stopped: no summary
-    }
+    if (InputStopsWork(input)) return;
   }
 
   const int64_t elapsedUs = NowUs() - start;
@@ -229,6 +246,9 @@ void CmdMirrorTest(const char* line) {
     return;
   }
 
+  // Input is looked at every MT_POLL_POSITIONS positions: exit stops the
+  // test, quit ends the program.
+  WorkInput input = {KEEP_OTHER_LINES, MT_POLL_POSITIONS};
   char text[LINE_BUFFER];
   while (std::fgets(text, sizeof(text), file)) {
     // Only the last character: a CR before the LF stays.
@@ -247,6 +267,7 @@ void CmdMirrorTest(const char* line) {
       Out("e2 = %d\n", e2);
       break;
     }
+    if (WorkUnitDone(input)) break;
   }
   std::fclose(file);
 

@@ -3,19 +3,34 @@
 // lines; before each line the search limits are set back to a small depth,
 // node count and time, so that a search started by the line ends quickly.
 //
-// Lines that would end the process (quit), wait for input without end
-// (analyze, go infinite), read and write files (load, mt, epdtest, the book's
-// load, save and import) or search thirty positions with limits of their own
-// (bench) are left out; so are the table size (setoption Hash, memory), whose
-// sizes the fuzzer's memory limit would take for leaks, and the thread count
-// (setoption Threads, cores), whose helper threads would outlive the input
-// and change how every later input searches.
-// Numbers of go and perft are capped, as the fuzzer would take a deep perft
-// or a long search for a hang: it is correct behaviour, only slow.
+// A line may ask for much work (a deep perft), but the engine must keep
+// answering its input: a line still running after SLOW_LINE_MS is sent quit,
+// or its input is closed, and must end the program within ANSWER_MS; if it
+// does not, the input is a finding (the watcher aborts). Ending the program
+// is caught here: exit is wrapped at link time (-Wl,--wrap=exit), and an exit
+// the watcher asked for jumps back to the input, whose remaining lines are
+// passed over.
+//
+// Lines that would end the process themselves (quit), read and write files
+// (load, mt, epdtest, the book's load, save and import: a file left open by
+// an interrupted line would stay open) or search thirty positions with limits
+// of their own (bench) are left out; so are analyze and go infinite, which
+// run until input stops them (each such input would last SLOW_LINE_MS, and
+// with them the fuzzer runs about a third as fast), the table size
+// (setoption Hash, memory), whose sizes the fuzzer's memory limit would take
+// for leaks, and the thread count (setoption Threads, cores), whose helper
+// threads would outlive the input and change how every later input searches.
+// Numbers of go are capped so that searches stay short; those of perft are
+// not: a deep perft is only slow, and the watcher sees that it still answers.
+#include <unistd.h>
+
 #include <cmath>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "book/book.h"
 #include "fuzz_support.h"
@@ -54,11 +69,10 @@ bool TakesValue(const std::string& word) {
   return false;
 }
 
-// The words of line separated by single spaces (runs of spaces count as one
-// anyway), with the numbers capped: those of perft at 3, those of go at 30
-// and the values of its limits at least 20; "infinite" becomes "nodes".
-std::string Tame(const std::string& line, const char* command) {
-  const bool go = strcmp(command, "go") == 0;
+// The words of a go line separated by single spaces (runs of spaces count as
+// one anyway), with the numbers capped at 30 and the values of its limits at
+// least 20; "infinite" becomes "nodes".
+std::string TameGo(const std::string& line) {
   std::string out, word, previous;
   bool first = true;
   for (size_t i = 0; i <= line.size(); ++i) {
@@ -68,8 +82,8 @@ std::string Tame(const std::string& line, const char* command) {
     }
     if (word.empty()) continue;
     if (!first) {
-      if (go && word == "infinite") word = "nodes";
-      word = CapNumber(word, go ? 30 : 3, go && TakesValue(previous));
+      if (word == "infinite") word = "nodes";
+      word = CapNumber(word, 30, TakesValue(previous));
     }
     if (!out.empty()) out += ' ';
     out += word;
@@ -78,7 +92,7 @@ std::string Tame(const std::string& line, const char* command) {
     first = false;
   }
   // A limit word at the end of the line would take no value.
-  if (go && TakesValue(previous)) out += " 20";
+  if (TakesValue(previous)) out += " 20";
   return out;
 }
 
@@ -113,12 +127,135 @@ bool Skipped(const std::string& line, const char* command) {
   return false;
 }
 
+// --- The watcher: a slow line must still answer quit and the end of input ----
+
+const long long SLOW_LINE_MS = 20;  // a line running longer is asked to end
+const long long ANSWER_MS = 2000;   // generous: the machine may be loaded
+
+struct Watch {
+  std::mutex m_mutex;
+  int m_inputEnd = -1;        // write end of the pipe on descriptor 0
+  bool m_running = false;     // a line is being run
+  long long m_startMs = 0;    // when it started
+  bool m_closeInput = false;  // it is to be ended by the end of input, not by quit
+  bool m_asked = false;       // quit has been sent or the input closed
+  long long m_askedMs = 0;
+  std::string m_line;
+  // For the report at the end of the run.
+  long long m_answered = 0;   // slow lines that ended the program as asked
+  long long m_longestMs = 0;  // the longest of those answers
+};
+Watch g_watch;
+jmp_buf g_programEnded;
+
+// A fresh pipe on descriptor 0, its write end kept (so that its end of input
+// comes only when the watcher closes it).
+void NewInput() {
+  int fds[2];
+  if (pipe(fds) != 0) abort();
+  dup2(fds[0], 0);
+  close(fds[0]);
+  if (g_watch.m_inputEnd >= 0) close(g_watch.m_inputEnd);
+  g_watch.m_inputEnd = fds[1];
+  clearerr(stdin);
+}
+
+void WatchLines() {
+  for (;;) {
+    usleep(5000);
+    std::lock_guard<std::mutex> lock(g_watch.m_mutex);
+    if (!g_watch.m_running) continue;
+    const long long now = NowMs();
+    if (!g_watch.m_asked && now - g_watch.m_startMs >= SLOW_LINE_MS) {
+      if (g_watch.m_closeInput) {
+        close(g_watch.m_inputEnd);
+        g_watch.m_inputEnd = -1;
+      } else if (write(g_watch.m_inputEnd, "quit\n", 5) != 5) {
+        abort();
+      }
+      g_watch.m_asked = true;
+      g_watch.m_askedMs = now;
+    } else if (g_watch.m_asked && now - g_watch.m_askedMs > ANSWER_MS) {
+      fprintf(stderr, "velta stopped answering its input: \"%s\" ran %lld ms, %s %lld ms ago\n",
+              g_watch.m_line.c_str(), now - g_watch.m_startMs,
+              g_watch.m_closeInput ? "input closed" : "quit sent", now - g_watch.m_askedMs);
+      abort();
+    }
+  }
+}
+
+// Printed at the end of the run, next to libFuzzer's own statistics.
+void ReportWatch() {
+  std::lock_guard<std::mutex> lock(g_watch.m_mutex);
+  fprintf(stderr, "watch::slow_lines_answered: %lld\nwatch::longest_answer_ms: %lld\n",
+          g_watch.m_answered, g_watch.m_longestMs);
+}
+
+void StartWatcher() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  atexit(ReportWatch);
+  NewInput();
+  setbuf(stdin, nullptr);  // as the program runs it: no reading ahead
+  std::thread(WatchLines).detach();
+}
+
+// Runs one line; true when it ended the program as the watcher asked.
+bool RunWatched(const std::string& line) {
+  {
+    std::lock_guard<std::mutex> lock(g_watch.m_mutex);
+    g_watch.m_running = true;
+    g_watch.m_startMs = NowMs();
+    g_watch.m_asked = false;
+    // Either way of ending, chosen by the line so that a stored input
+    // always takes the same one.
+    g_watch.m_closeInput = line.size() % 2 == 1;
+    g_watch.m_line = line;
+  }
+  bool ended = true;
+  if (setjmp(g_programEnded) == 0) {
+    ExecuteCommand(line.c_str());
+    ended = false;
+  }
+  std::lock_guard<std::mutex> lock(g_watch.m_mutex);
+  g_watch.m_running = false;
+  // The quit may still be unread, or the input is closed.
+  if (g_watch.m_asked) NewInput();
+  return ended;
+}
+
 }  // namespace
+
+// Every exit of the fuzz target: the one the watcher asked for returns to
+// RunWatched; any other is the program's (or libFuzzer's) own.
+extern "C" void __real_exit(int status);
+extern "C" void __wrap_exit(int status) {
+  bool asked;
+  {
+    std::lock_guard<std::mutex> lock(g_watch.m_mutex);
+    asked = g_watch.m_running && g_watch.m_asked;
+    if (asked) {
+      const long long answerMs = NowMs() - g_watch.m_askedMs;
+      g_watch.m_answered += 1;
+      if (answerMs > g_watch.m_longestMs) g_watch.m_longestMs = answerMs;
+    }
+  }
+  if (asked) {
+    if (status != 0) {
+      fprintf(stderr, "velta ended with status %d after \"%s\"\n", status, g_watch.m_line.c_str());
+      abort();
+    }
+    longjmp(g_programEnded, 1);
+  }
+  __real_exit(status);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInitEngine();
   FuzzQuietConsole();
   FuzzWorkDir();
+  StartWatcher();
   g_protocol = CONSOLE;
   g_force = false;
   g_search.m_shared.m_multiPV = 1;
@@ -140,10 +277,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const char* command = FindCommandWord(line.c_str());
     if (Skipped(line, command)) continue;
-    if (command && (strcmp(command, "go") == 0 || strcmp(command, "perft") == 0))
-      line = Tame(line, command);
+    if (command && strcmp(command, "go") == 0) line = TameGo(line);
     SmallLimits();
-    ExecuteCommand(line.c_str());
+    if (RunWatched(line)) break;  // the program has ended
     // PositionOk checks the king squares, which lose their meaning once a
     // position with other than one king per side has been set up (a king
     // captured there leaves the square of another): from then on it is not

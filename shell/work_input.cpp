@@ -1,0 +1,36 @@
+// Input while a long command works: one rule for which words stop what, and
+// the look at standard input that perft, mt, book import and load make.
+#include "shell/work_input.h"
+
+#include <cstdlib>
+
+#include "shell/console.h"
+#include "shell/shell.h"
+
+WorkRequest WorkRequestOf(const char* line) {
+  // The EPD test's column of the command table: quit ends the program, exit
+  // (and new, which is no stop word outside a search) stops the search.
+  const SearchAction action = SearchActionOf(line, EPDTEST);
+  if (action == QUIT_PROGRAM) return END_PROGRAM;
+  if (action == STOP_SEARCH && IsCommand(line, "exit", 1)) return STOP_WORK;
+  return NO_REQUEST;
+}
+
+bool InputStopsWork(WorkInput& input) {
+  if (input.m_kept || !InputAvailable()) return false;
+  static char line[LINE_BUFFER];
+  ReadInput(line);
+  switch (WorkRequestOf(line)) {
+    case END_PROGRAM:
+      exit(0);
+    case STOP_WORK:
+      return true;
+    case NO_REQUEST:
+      break;
+  }
+  if (input.m_other == KEEP_OTHER_LINES) {
+    g_commandQueue.push_back(line);
+    input.m_kept = true;
+  }
+  return false;
+}

@@ -1,0 +1,162 @@
+// Long commands answer input at once: perft, the EPD test (inside its
+// searches and between positions), mt, book import and load end the program
+// on quit and at the end of input, and stop (the EPD test: its position) on
+// exit, each within a bound from the moment the line is sent. Lines typed
+// during a book import run after it, in order.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/engine_session.h"
+
+namespace {
+
+const char PROMPT[] = "White(1): ";
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// From a line sent (or the input closed) to its effect: the program's exit or
+// the stopped command's last output. Emulated and sanitizer builds are many
+// times slower, also in ending the process.
+long long BoundMs() { return EngineSession::SlowEngine() ? 3000 : 100; }
+
+// Long enough for any wait of these tests, so that a deaf engine fails them
+// with a time in the message rather than a timeout.
+const int WAIT_MS = 60000;
+
+std::string Data(const std::string& name) {
+  std::ifstream in(EngineSession::DataFile(name), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string result;
+  result.reserve(text.size() * size_t(times));
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+// A position whose best move is no move: never solved, so that every position
+// of the test takes its whole time.
+const char UNSOLVED[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm Kz9;\n";
+// The last line of the long mt file; printed only when mt gets there.
+const char LAST_MT_LINE[] = "8/8/8/8/8/8/8/K6k w - - 0 1";
+
+SessionFiles NoFiles() { return SessionFiles(); }
+// 1000 positions of a second each.
+SessionFiles LongEpd() { return {{"long.epd", Repeated(UNSOLVED, 1000)}}; }
+// 20000 positions of a millisecond each: searches that may end before their
+// own first look at the input.
+SessionFiles ShortEpd() { return {{"short.epd", Repeated(UNSOLVED, 20000)}}; }
+// 100,000 positions for the symmetry test.
+SessionFiles LongMt() {
+  return {{"long.fen", Repeated(Data("symmetry.epd"), 2000) + LAST_MT_LINE + "\n"}};
+}
+// The 250 sample games 139 times: 34,750 games.
+SessionFiles BigPgn() { return {{"big.pgn", Repeated(Data("games_sample.pgn"), 139)}}; }
+
+struct LongCommand {
+  const char* name;
+  SessionFiles (*files)();
+  const char* command;
+  const char* running;       // output that shows the work is under way ("": none)
+  const char* exitAnswer;    // the output that ends a stop by exit (nullptr: not tested)
+  const char* notAfterExit;  // never printed up to it: the work did not finish
+  bool exitEndsCommand;      // exit returns to the prompt (the EPD test goes on)
+};
+
+const LongCommand COMMANDS[] = {
+    {"perft", NoFiles, "perft 9", "\n", PROMPT, " Nodes:", true},
+    {"epdtest", LongEpd, "epdtest long.epd", "  no ", "\nScore: 0 / 1\n", "Score: 0 / 2", false},
+    {"epdtest (short searches)", ShortEpd, "epdtest short.epd 0.001", "Score: 0 / 2\n", nullptr,
+     nullptr, false},
+    {"mt", LongMt, "mt long.fen", "\n", PROMPT, LAST_MT_LINE, true},
+    {"book import", BigPgn, "book import big.pgn", "Games: 1,", PROMPT, "Games: 34750,", true},
+    // A file without end: nothing is printed before the line is found.
+    {"load", NoFiles, "load /dev/zero 1000000000000", "", PROMPT, "Incorrect line number", true},
+};
+
+// Starts the engine with the command's files and the command under way.
+bool StartCommand(EngineSession& s, const LongCommand& c) {
+  if (!s.Expect(PROMPT)) return false;
+  s.Send(c.command);
+  return !*c.running || s.Expect(c.running, WAIT_MS);
+}
+
+TEST(LongCommandInput, QuitEndsTheProgramAtOnce) {
+  for (const LongCommand& c : COMMANDS) {
+    SCOPED_TRACE(c.name);
+    EngineSession s(c.files());
+    ASSERT_TRUE(StartCommand(s, c)) << s.Failure();
+    const long long start = NowMs();
+    s.Send("quit");
+    EXPECT_EQ(s.WaitExit(WAIT_MS), 0);
+    EXPECT_LE(NowMs() - start, BoundMs());
+  }
+}
+
+TEST(LongCommandInput, EndOfInputEndsTheProgramAtOnce) {
+  for (const LongCommand& c : COMMANDS) {
+    SCOPED_TRACE(c.name);
+    EngineSession s(c.files());
+    ASSERT_TRUE(StartCommand(s, c)) << s.Failure();
+    const long long start = NowMs();
+    s.CloseInput();
+    EXPECT_EQ(s.WaitExit(WAIT_MS), 0);
+    EXPECT_LE(NowMs() - start, BoundMs());
+  }
+}
+
+TEST(LongCommandInput, ExitStopsTheCommandAtOnce) {
+  for (const LongCommand& c : COMMANDS) {
+    if (!c.exitAnswer) continue;
+    SCOPED_TRACE(c.name);
+    EngineSession s(c.files());
+    ASSERT_TRUE(StartCommand(s, c)) << s.Failure();
+    const long long start = NowMs();
+    s.Send("exit");
+    const std::string text = s.ReadUntil(c.exitAnswer, WAIT_MS);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    EXPECT_LE(NowMs() - start, BoundMs());
+    EXPECT_EQ(text.find(c.notAfterExit), std::string::npos) << EngineSession::Escape(text);
+    if (c.exitEndsCommand) {
+      // The game position is as before and the engine answers.
+      EXPECT_EQ(s.Command("fen", PROMPT),
+                std::string("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n") + PROMPT);
+    } else {
+      // The EPD test goes on with its next position.
+      EXPECT_TRUE(s.Expect("  no ", WAIT_MS)) << s.Failure();
+    }
+    s.Send("quit");
+    EXPECT_EQ(s.WaitExit(WAIT_MS), 0);
+  }
+}
+
+// The first line typed during an import is kept and run after it; what
+// follows waits unread, so that a quit typed after it does not cut the
+// import short.
+TEST(LongCommandInput, LinesTypedDuringAnImportRunAfterIt) {
+  EngineSession s({{"games.pgn", Repeated(Data("games_sample.pgn"), 8)}});
+  ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+  s.Send("book import games.pgn");
+  ASSERT_TRUE(s.Expect("Games: 1,")) << s.Failure();
+  s.SendRaw("fen\nquit\n");
+  const std::string text = s.ReadUntil(PROMPT, WAIT_MS);
+  ASSERT_TRUE(s.Ok()) << s.Failure();
+  const size_t done = text.find("Games: 2000, nodes: ");
+  ASSERT_NE(done, std::string::npos) << EngineSession::Escape(text);
+  EXPECT_NE(text.find("\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n", done),
+            std::string::npos)
+      << EngineSession::Escape(text);
+  EXPECT_EQ(s.WaitExit(WAIT_MS), 0);
+}
+
+}  // namespace
