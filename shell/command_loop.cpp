@@ -82,7 +82,7 @@ const CommandEntry COMMANDS[] = {
     {"easy",       4, CmdEasy,       NONE,                NONE,                NONE},
     {"epdtest",    3, CmdEpdTest,    NONE,                NONE,                NONE},
     {"eval",       1, CmdEval,       NONE,                NONE,                NONE},
-    {"exit",       0, nullptr,       {2, STOP_SEARCH},    NONE,                {2, STOP_SEARCH}},
+    {"exit",       0, nullptr,       {2, STOP_SEARCH},    NONE,                {2, END_COMMAND}},
     {"fen",        3, CmdFen,        NONE,                NONE,                NONE},
     {"force",      5, CmdForce,      NONE,                NONE,                NONE},
     {"go",         2, CmdGo,         NONE,                NONE,                NONE},

@@ -97,6 +97,7 @@ bool TestPosition(const char* line, int n, int limitMs, double& t) {
   // The last line is kept from the previous position, so that limits and
   // input apply at once.
   StartSearch(g_search, g_position, EPD_POLICY, hooks);
+  BeginSearchInput();
   // A search too short to reach its own poll would leave input waiting for a
   // whole file of positions: the hook looks once before each search, as at
   // its first node (a stop then ends this position before its first depth).
@@ -134,7 +135,10 @@ void RunEpdTest(FILE* file, int n, double seconds) {
     if (!isPosition) break;
 
     double t = 0;
-    if (TestPosition(line, n, limitMs, t)) solved += 1;
+    const bool right = TestPosition(line, n, limitMs, t);
+    // exit ends the run; the position it cut short is not counted.
+    if (CommandEnded()) break;
+    if (right) solved += 1;
     positions += 1;
     sumSq += t * t;
 

@@ -9,10 +9,10 @@
 
 WorkRequest WorkRequestOf(const char* line) {
   // The EPD test's column of the command table: quit ends the program, exit
-  // (and new, which is no stop word outside a search) stops the search.
+  // ends the command.
   const SearchAction action = SearchActionOf(line, EPDTEST);
   if (action == QUIT_PROGRAM) return END_PROGRAM;
-  if (action == STOP_SEARCH && IsCommand(line, "exit", 1)) return STOP_WORK;
+  if (action == END_COMMAND) return STOP_WORK;
   return NO_REQUEST;
 }
 

@@ -151,14 +151,16 @@ TEST(EpdRunner, InputDuringTheRun) {
   s.Send("e2e4");
   s.Send("board");
   ASSERT_TRUE(s.Expect("\n r n b q k b n r\n")) << s.Failure();
-  // exit ends this position and the run goes on with the next.
-  s.Send("exit");
-  ASSERT_TRUE(s.Expect("\nScore: 0 / 1\n", 10000)) << s.Failure();
-  ASSERT_TRUE(s.Expect("  no ")) << s.Failure();
+  // new ends this position and the run goes on with the next; an unsolved
+  // position counts the full 1000 s.
   s.Send("new");
-  ASSERT_TRUE(s.Expect("\nScore: 0 / 2\n", 10000)) << s.Failure();
-  // Unsolved positions count the full 1000 s each.
-  ASSERT_TRUE(s.Expect("<Sq. time> = 1000000.000000\n\nWhite(1): ")) << s.Failure();
+  ASSERT_TRUE(s.Expect("\nScore: 0 / 1\n<Sq. time> = 1000000.000000\n", 10000)) << s.Failure();
+  ASSERT_TRUE(s.Expect("  no ")) << s.Failure();
+  // exit ends the whole run; the position it cut short is not counted.
+  s.Send("exit");
+  const std::string rest = s.ReadUntil("White(1): ", 10000);
+  ASSERT_TRUE(s.Ok()) << s.Failure();
+  EXPECT_EQ(rest.find("Score: "), std::string::npos) << rest;
   EXPECT_EQ(s.Output().find("readyok"), std::string::npos);
   EXPECT_EQ(s.Command("fen", "White(1): "),
             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\nWhite(1): ");

@@ -107,8 +107,8 @@ TEST(CommandTable, WhatALineDoesDuringEachKindOfSearch) {
       {"q", QUIT_PROGRAM, QUIT_PROGRAM, QUIT_PROGRAM},
       {"isready", ANSWER_READY, ANSWER_READY, DROP_LINE},
       {"isread", DROP_LINE, DROP_LINE, DROP_LINE},
-      {"exit", STOP_SEARCH, DROP_LINE, STOP_SEARCH},
-      {"ex", STOP_SEARCH, DROP_LINE, STOP_SEARCH},
+      {"exit", STOP_SEARCH, DROP_LINE, END_COMMAND},
+      {"ex", STOP_SEARCH, DROP_LINE, END_COMMAND},
       {"stop", STOP_SEARCH, STOP_SEARCH, DROP_LINE},
       {"st", STOP_SEARCH, DROP_LINE, DROP_LINE},  // thinking wants all of "stop"
       {"sto", STOP_SEARCH, DROP_LINE, DROP_LINE},
