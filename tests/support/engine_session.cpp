@@ -32,7 +32,7 @@ extern char** environ;
 
 namespace {
 
-long long NowMs() {
+long long MonotonicMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -153,6 +153,8 @@ int EngineSession::ThreadCount() {
   return -1;
 }
 
+long long EngineSession::NowMs() { return MonotonicMs(); }
+
 bool EngineSession::SlowEngine() {
 #ifdef VELTA_SANITIZED_ENGINE
   return true;
@@ -165,7 +167,7 @@ bool EngineSession::Send(const std::string& line) { return SendRaw(line + "\n");
 
 bool EngineSession::SendRaw(const std::string& text) {
   size_t written = 0;
-  long long deadline = NowMs() + DEFAULT_TIMEOUT_MS;
+  long long deadline = MonotonicMs() + DEFAULT_TIMEOUT_MS;
   while (written < text.size()) {
     if (m_stdin < 0) return false;
     ssize_t n = write(m_stdin, text.data() + written, text.size() - written);
@@ -176,7 +178,7 @@ bool EngineSession::SendRaw(const std::string& text) {
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
     // The pipe is full: keep reading the engine's output so that it can go
     // on reading its input.
-    if (NowMs() > deadline) return false;
+    if (MonotonicMs() > deadline) return false;
     pollfd fds[3] = {{m_stdin, POLLOUT, 0}, {m_stdout, POLLIN, 0}, {m_stderr, POLLIN, 0}};
     if (poll(fds, 3, 100) > 0 && (fds[1].revents || fds[2].revents)) Pump(0);
   }
@@ -208,7 +210,7 @@ bool EngineSession::Pump(int timeoutMs) {
 }
 
 std::string EngineSession::ReadUntil(const std::string& marker, int timeoutMs) {
-  long long deadline = NowMs() + timeoutMs;
+  long long deadline = MonotonicMs() + timeoutMs;
   size_t searchFrom = m_consumed;
   for (;;) {
     size_t found = m_output.find(marker, searchFrom);
@@ -222,7 +224,7 @@ std::string EngineSession::ReadUntil(const std::string& marker, int timeoutMs) {
     }
     // Only the tail can still complete the marker.
     if (m_output.size() + 1 > searchFrom + marker.size()) searchFrom = m_output.size() + 1 - marker.size();
-    long long left = deadline - NowMs();
+    long long left = deadline - MonotonicMs();
     bool open = m_stdout >= 0;
     if (left <= 0 || !open) {
       std::string text = m_output.substr(m_consumed);
@@ -253,8 +255,8 @@ bool EngineSession::Expect(const std::string& marker, int timeoutMs) {
 }
 
 std::string EngineSession::ReadFor(int ms) {
-  long long deadline = NowMs() + ms;
-  for (long long left = ms; left > 0; left = deadline - NowMs())
+  long long deadline = MonotonicMs() + ms;
+  for (long long left = ms; left > 0; left = deadline - MonotonicMs())
     if (!Pump(int(left))) break;
   std::string text = m_output.substr(m_consumed);
   m_consumed = m_output.size();
@@ -262,9 +264,9 @@ std::string EngineSession::ReadFor(int ms) {
 }
 
 int EngineSession::WaitExit(int timeoutMs) {
-  long long deadline = NowMs() + timeoutMs;
+  long long deadline = MonotonicMs() + timeoutMs;
   while (Running()) {
-    if (NowMs() > deadline) {
+    if (MonotonicMs() > deadline) {
       Kill();
       return -1;
     }

@@ -57,6 +57,8 @@ class EngineSession {
   // wrapper or a sanitizer runtime, which may add threads of their own); -1
   // when it is not running.
   int ThreadCount();
+  // Milliseconds of the monotonic clock, for measuring how fast answers come.
+  static long long NowMs();
   // Whether the engine runs many times slower than a native Release build:
   // under an emulator or a wrapper, or built with a sanitizer.
   static bool SlowEngine();

@@ -24,11 +24,6 @@ const char PROMPT[] = "White(1): ";
 // Emulated cross builds run many times slower; a hang is still far beyond.
 const int END_TIMEOUT_MS = 20000;
 
-long long NowMs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
 
 struct BusyCase {
   const char* name;
@@ -70,10 +65,10 @@ TEST(FaultEndOfInput, WhileBusyTheEngineEndsWithStatusZero) {
     // Let it get well into the work: input is polled from inside it.
     s.ReadFor(300);
     ASSERT_TRUE(s.Running()) << "ended before its input did";
-    const long long start = NowMs();
+    const long long start = EngineSession::NowMs();
     s.CloseInput();
     EXPECT_EQ(s.WaitExit(END_TIMEOUT_MS), 0);
-    EXPECT_LT(NowMs() - start, END_TIMEOUT_MS);
+    EXPECT_LT(EngineSession::NowMs() - start, END_TIMEOUT_MS);
   }
 }
 
@@ -140,9 +135,9 @@ struct RawEngine {
   // Reads until marker has arrived; false on timeout or end of output.
   bool ReadUntil(const std::string& marker, int timeoutMs) {
     std::string seen;
-    const long long end = NowMs() + timeoutMs;
+    const long long end = EngineSession::NowMs() + timeoutMs;
     while (seen.find(marker) == std::string::npos) {
-      const long long left = end - NowMs();
+      const long long left = end - EngineSession::NowMs();
       if (left <= 0) return false;
       pollfd p = {out, POLLIN, 0};
       if (poll(&p, 1, int(left)) <= 0) continue;
@@ -156,7 +151,7 @@ struct RawEngine {
 
   // Exit status, 128 + signal, or -1 when it still runs after timeoutMs.
   int WaitExit(int timeoutMs) {
-    const long long end = NowMs() + timeoutMs;
+    const long long end = EngineSession::NowMs() + timeoutMs;
     for (;;) {
       int status = 0;
       pid_t done = waitpid(pid, &status, WNOHANG);
@@ -164,7 +159,7 @@ struct RawEngine {
         pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
-      if (NowMs() >= end) return -1;
+      if (EngineSession::NowMs() >= end) return -1;
       usleep(10000);
     }
   }

@@ -5,8 +5,6 @@
 // iteration.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <string>
 #include <vector>
 
@@ -24,11 +22,6 @@ namespace {
 // first iteration alone takes minutes.
 const char QUEENS[] = "kqqqqqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQQQQK w - - 0 1";
 
-long long NowMs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
 
 // How long an answer to stop or quit may take.
 long long AnswerBoundMs() { return EngineSession::SlowEngine() ? 3000 : 100; }
@@ -171,10 +164,10 @@ TEST(UciGo, PonderSearchesUntilPonderhitOrStop) {
   s.Send("position startpos moves e2e4 e7e5 g1f3 b8c6");
   s.Send("go ponder wtime 60000 btime 60000");
   ASSERT_TRUE(s.Expect("info multipv 1 depth 4 ")) << s.Failure();
-  const long long start = NowMs();
+  const long long start = EngineSession::NowMs();
   s.Send("stop");
   ASSERT_TRUE(s.Expect("bestmove ")) << s.Failure();
-  EXPECT_LE(NowMs() - start, AnswerBoundMs());
+  EXPECT_LE(EngineSession::NowMs() - start, AnswerBoundMs());
   // Without the option no reply is named.
   s.ReadUntil("\n");
   s.Send("setoption name Ponder value false");
@@ -254,7 +247,7 @@ TEST(UciGo, FirstIterationAnswersAtOnce) {
     s.Send(std::string("position fen ") + QUEENS);
     s.Send("go infinite");
     EXPECT_EQ(s.ReadFor(300).find("info multipv"), std::string::npos) << "first iteration done";
-    const long long start = NowMs();
+    const long long start = EngineSession::NowMs();
     if (ending == STOP) {
       s.Send("stop");
       ASSERT_TRUE(s.Expect("bestmove ")) << s.Failure();
@@ -267,7 +260,7 @@ TEST(UciGo, FirstIterationAnswersAtOnce) {
       s.Send("quit");
     }
     EXPECT_EQ(s.WaitExit(), 0);
-    EXPECT_LE(NowMs() - start, AnswerBoundMs() + (ending == STOP ? 0 : 200)) << ending;
+    EXPECT_LE(EngineSession::NowMs() - start, AnswerBoundMs() + (ending == STOP ? 0 : 200)) << ending;
   }
 }
 
@@ -277,10 +270,10 @@ TEST(UciGo, QuestionMarkMovesInTheFirstIterationUnderXboard) {
   s.Send(std::string("setboard ") + QUEENS);
   s.Send("go");
   s.ReadFor(300);
-  const long long start = NowMs();
+  const long long start = EngineSession::NowMs();
   s.Send("?");
   ASSERT_TRUE(s.Expect("\nmove ")) << s.Failure();
-  EXPECT_LE(NowMs() - start, AnswerBoundMs());
+  EXPECT_LE(EngineSession::NowMs() - start, AnswerBoundMs());
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }

@@ -3,8 +3,6 @@
 // commands that end the pondering), and the analysis progress line.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,11 +17,6 @@ using search_transcript::ThinkingLines;
 
 namespace {
 
-long long NowMs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
 
 // The moves of a thinking line's best line in algebraic notation, without
 // move numbers, check marks and comments.
@@ -75,10 +68,10 @@ TEST(XboardPlay, LevelSharesTheClockOverTheMovesOfTheSession) {
   s.Send("level 2 0:05 0");
   s.Send("time 500");
   s.Send("otim 500");
-  long long start = NowMs();
+  long long start = EngineSession::NowMs();
   std::string text = Reply(s, "e2e4");
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  long long used = NowMs() - start;
+  long long used = EngineSession::NowMs() - start;
   // Two shares of three of 4.5 seconds, plus a time check's slack.
   EXPECT_LE(used, 3000 + 500);
   EXPECT_GE(used, 500) << "the clock was not shared over two moves";
@@ -104,10 +97,10 @@ TEST(XboardPlay, PonderingAnswersTheExpectedReplyAtOnce) {
   // Pondering for two seconds, longer than a move's second.
   const std::string pondering = s.ReadFor(2000);
   EXPECT_EQ(pondering.find("move "), std::string::npos) << pondering;
-  const long long start = NowMs();
+  const long long start = EngineSession::NowMs();
   text = Reply(s, line[1]);
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_LE(NowMs() - start, EngineSession::SlowEngine() ? 3000 : 300);
+  EXPECT_LE(EngineSession::NowMs() - start, EngineSession::SlowEngine() ? 3000 : 300);
 
   // Another reply than the expected one: thought on as usual, for its
   // second. The line the engine expects now is the last one it showed,
@@ -119,10 +112,10 @@ TEST(XboardPlay, PonderingAnswersTheExpectedReplyAtOnce) {
   s.ReadFor(300);
   const char* other = next[1] == "a3" ? "h3" : "a3";
   ASSERT_NE(next[1], other);
-  const long long again = NowMs();
+  const long long again = EngineSession::NowMs();
   text = Reply(s, other);
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_GE(NowMs() - again, 900);
+  EXPECT_GE(EngineSession::NowMs() - again, 900);
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }

@@ -3,8 +3,6 @@
 // four-thread search ends on stop, quit and the end of input.
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <string>
 #include <vector>
 
@@ -17,11 +15,6 @@ namespace {
 
 const char PROMPT[] = "White(1): ";
 
-long long NowMs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
 
 // The bound for a search to end after stop, quit or the end of input; an
 // emulated or sanitized build runs many times slower.
@@ -119,7 +112,7 @@ TEST(Threads, FourThreadSearchEndsAtOnce) {
     s.Send("position startpos");
     s.Send("go infinite");
     ASSERT_TRUE(s.Expect("info multipv 1 depth 6 ")) << s.Failure();
-    const long long start = NowMs();
+    const long long start = EngineSession::NowMs();
     if (ending == STOP) {
       s.Send("stop");
       ASSERT_TRUE(s.Expect("bestmove ")) << s.Failure();
@@ -130,7 +123,7 @@ TEST(Threads, FourThreadSearchEndsAtOnce) {
       s.CloseInput();
       EXPECT_EQ(s.WaitExit(), 0);
     }
-    EXPECT_LE(NowMs() - start, EndBoundMs()) << "ending " << ending;
+    EXPECT_LE(EngineSession::NowMs() - start, EndBoundMs()) << "ending " << ending;
     if (ending == STOP) {
       s.Send("quit");
       EXPECT_EQ(s.WaitExit(), 0);

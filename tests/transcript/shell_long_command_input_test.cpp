@@ -16,10 +16,6 @@ namespace {
 
 const char PROMPT[] = "White(1): ";
 
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // From a line sent (or the input closed) to its effect: the program's exit or
 // the stopped command's last output. Emulated and sanitizer builds are many
@@ -96,10 +92,10 @@ TEST(LongCommandInput, QuitEndsTheProgramAtOnce) {
     SCOPED_TRACE(c.name);
     EngineSession s(c.files());
     ASSERT_TRUE(StartCommand(s, c)) << s.Failure();
-    const long long start = NowMs();
+    const long long start = EngineSession::NowMs();
     s.Send("quit");
     EXPECT_EQ(s.WaitExit(WAIT_MS), 0);
-    EXPECT_LE(NowMs() - start, BoundMs());
+    EXPECT_LE(EngineSession::NowMs() - start, BoundMs());
   }
 }
 
@@ -108,10 +104,10 @@ TEST(LongCommandInput, EndOfInputEndsTheProgramAtOnce) {
     SCOPED_TRACE(c.name);
     EngineSession s(c.files());
     ASSERT_TRUE(StartCommand(s, c)) << s.Failure();
-    const long long start = NowMs();
+    const long long start = EngineSession::NowMs();
     s.CloseInput();
     EXPECT_EQ(s.WaitExit(WAIT_MS), 0);
-    EXPECT_LE(NowMs() - start, BoundMs());
+    EXPECT_LE(EngineSession::NowMs() - start, BoundMs());
   }
 }
 
@@ -121,11 +117,11 @@ TEST(LongCommandInput, ExitStopsTheCommandAtOnce) {
     SCOPED_TRACE(c.name);
     EngineSession s(c.files());
     ASSERT_TRUE(StartCommand(s, c)) << s.Failure();
-    const long long start = NowMs();
+    const long long start = EngineSession::NowMs();
     s.Send("exit");
     const std::string text = s.ReadUntil(c.exitAnswer, WAIT_MS);
     ASSERT_TRUE(s.Ok()) << s.Failure();
-    EXPECT_LE(NowMs() - start, BoundMs());
+    EXPECT_LE(EngineSession::NowMs() - start, BoundMs());
     EXPECT_EQ(text.find(c.notAfterExit), std::string::npos) << EngineSession::Escape(text);
     if (c.exitEndsCommand) {
       // The game position is as before and the engine answers.
