@@ -272,9 +272,10 @@ void PolyglotListing(const Position& pos, const PolyglotMove* moves, int n, char
     const PolyglotMove& entry = moves[order[i]];
     char san[16];
     MoveToSAN(entry.move, work, san);
-    const unsigned share = sum ? unsigned(U64(entry.weight) * 100 / sum) : 0;
+    // Rounded to the nearest percent the way polyglot dump-book shows it.
+    const double share = sum ? double(entry.weight) / double(sum) * 100.0 : 0.0;
     char text[64];
-    const int written = snprintf(text, sizeof text, "%s%s %u%% (%lu)", i > 0 ? ", " : "", san,
+    const int written = snprintf(text, sizeof text, "%s%s %.0f%% (%lu)", i > 0 ? ", " : "", san,
                                  share, (unsigned long)entry.weight);
     if (written < 0 || length + size_t(written) + 1 > size) break;
     std::memcpy(buffer + length, text, size_t(written) + 1);

@@ -103,9 +103,10 @@ Move PolyglotChoose(const PolyglotMove* moves, int n);
 Move PolyglotProbe(const PolyglotBook& book, const Position& pos);
 
 // The moves as text, "e4 75% (3), d4 25% (1)": standard algebraic notation,
-// share of the total weight (rounded down) and weight, highest weight first,
-// equal weights in the given order. Entries that do not fit whole into the
-// buffer are left out. The empty text when n == 0.
+// share of the total weight (to the nearest percent, as polyglot dump-book
+// writes it) and weight; highest weight first, equal weights in the given
+// order. The text ends before the first entry that does not fit whole into
+// the buffer; it is empty when n == 0.
 void PolyglotListing(const Position& pos, const PolyglotMove* moves, int n, char* buffer,
                      size_t size);
 
