@@ -90,24 +90,18 @@ Position& WorkPosition() {
   return work;
 }
 
-// The legal moves of work (tried and taken back, so work is unchanged); none
-// when its move record has no room left to try one.
-void CollectLegalMoves(Position& work, MoveList& legal) {
-  legal.count = 0;
-  if (work.m_undoCount >= UNDO_CAPACITY) return;
-  MoveList list;
-  work.GenerateAll(list);
-  for (int i = 0; i < list.count; ++i) {
-    const Move mv = list.entries[i].move;
-    if (!work.MakeMove(mv)) continue;
+// The move of work's generated moves that field stands for, if it is legal
+// (tried and taken back, so work is unchanged); 0 otherwise, and always when
+// work's move record has no room left to try a move.
+Move MatchLegalMove(Position& work, const MoveList& generated, uint16_t field) {
+  if (work.m_undoCount >= UNDO_CAPACITY) return 0;
+  for (int i = 0; i < generated.count; ++i) {
+    const Move mv = generated.entries[i].move;
+    if (PolyglotMoveField(mv) != field) continue;
+    if (!work.MakeMove(mv)) return 0;
     work.UndoMove();
-    legal.Add(mv);
+    return mv;
   }
-}
-
-Move MatchMove(const MoveList& legal, uint16_t field) {
-  for (int i = 0; i < legal.count; ++i)
-    if (PolyglotMoveField(legal.entries[i].move) == field) return legal.entries[i].move;
   return 0;
 }
 
@@ -197,9 +191,9 @@ uint16_t PolyglotMoveField(Move mv) {
 Move PolyglotDecodeMove(const Position& pos, uint16_t field) {
   Position& work = WorkPosition();
   work = pos;
-  MoveList legal;
-  CollectLegalMoves(work, legal);
-  return MatchMove(legal, field);
+  MoveList generated;
+  work.GenerateAll(generated);
+  return MatchLegalMove(work, generated, field);
 }
 
 int PolyglotEntries(const PolyglotBook& book, const Position& pos, PolyglotMove* out, int max) {
@@ -209,14 +203,14 @@ int PolyglotEntries(const PolyglotBook& book, const Position& pos, PolyglotMove*
 
   Position& work = WorkPosition();
   work = pos;
-  MoveList legal;
-  CollectLegalMoves(work, legal);
+  MoveList generated;
+  work.GenerateAll(generated);
 
   const U64 key = ReadKey(RecordBytes(book, index));
   int n = 0;
   for (; index < book.m_count && ReadKey(RecordBytes(book, index)) == key; ++index) {
     const unsigned char* p = RecordBytes(book, index);
-    const Move mv = MatchMove(legal, Read16(p + 8));
+    const Move mv = MatchLegalMove(work, generated, Read16(p + 8));
     if (!mv) continue;  // not a legal move here: never offered
     const uint32_t weight = Read16(p + 10);
     int at = 0;
