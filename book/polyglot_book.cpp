@@ -3,9 +3,10 @@
 // position's records are found by binary search and decoded byte by byte,
 // so the book is the same on every processor and word size.
 //
-// The book is copied into memory rather than mapped: a book rewritten or cut
-// short on disk while the engine runs (polyglot make-book writes its output
-// in place) cannot then pull pages from under the reader.
+// The book is copied into memory rather than mapped: with a map, a book file
+// rewritten or cut short on disk while the engine runs would take pages from
+// under the reader (touching a page past the new end kills the process);
+// the copy stays as it was loaded.
 
 // 64-bit file sizes on the 32-bit builds too (before any system header).
 #define _FILE_OFFSET_BITS 64
@@ -90,20 +91,39 @@ Position& WorkPosition() {
   return work;
 }
 
-// The move of work's generated moves that field stands for, if it is legal
-// (tried and taken back, so work is unchanged); 0 otherwise, and always when
-// work's move record has no room left to try a move.
-Move MatchLegalMove(Position& work, const MoveList& generated, uint16_t field) {
-  if (work.m_undoCount >= UNDO_CAPACITY) return 0;
-  for (int i = 0; i < generated.count; ++i) {
-    const Move mv = generated.entries[i].move;
-    if (PolyglotMoveField(mv) != field) continue;
-    if (!work.MakeMove(mv)) return 0;
-    work.UndoMove();
-    return mv;
+// The moves generated in the working position with their move fields, and
+// whether each is legal, found out (by trying it) when a record first names
+// it: a file that repeats a record many times costs one try.
+struct Candidates {
+  MoveList generated;
+  uint16_t field[MAX_MOVES];
+  int8_t legal[MAX_MOVES];  // -1 not tried yet, 0 illegal, 1 legal
+
+  explicit Candidates(const Position& work) {
+    // No room in the move record to try a move: nothing is offered.
+    if (work.m_undoCount >= UNDO_CAPACITY) return;
+    work.GenerateAll(generated);
+    for (int i = 0; i < generated.count; ++i) {
+      field[i] = PolyglotMoveField(generated.entries[i].move);
+      legal[i] = -1;
+    }
   }
-  return 0;
-}
+
+  // The legal move that a record's field stands for; 0 when there is none.
+  // work is tried on and left as it was.
+  Move Match(Position& work, uint16_t wanted) {
+    for (int i = 0; i < generated.count; ++i) {
+      if (field[i] != wanted) continue;
+      const Move mv = generated.entries[i].move;
+      if (legal[i] < 0) {
+        legal[i] = work.MakeMove(mv) ? 1 : 0;
+        if (legal[i]) work.UndoMove();
+      }
+      return legal[i] ? mv : 0;
+    }
+    return 0;
+  }
+};
 
 }  // namespace
 
@@ -191,9 +211,8 @@ uint16_t PolyglotMoveField(Move mv) {
 Move PolyglotDecodeMove(const Position& pos, uint16_t field) {
   Position& work = WorkPosition();
   work = pos;
-  MoveList generated;
-  work.GenerateAll(generated);
-  return MatchLegalMove(work, generated, field);
+  Candidates candidates(work);
+  return candidates.Match(work, field);
 }
 
 int PolyglotEntries(const PolyglotBook& book, const Position& pos, PolyglotMove* out, int max) {
@@ -203,14 +222,13 @@ int PolyglotEntries(const PolyglotBook& book, const Position& pos, PolyglotMove*
 
   Position& work = WorkPosition();
   work = pos;
-  MoveList generated;
-  work.GenerateAll(generated);
+  Candidates candidates(work);
 
   const U64 key = ReadKey(RecordBytes(book, index));
   int n = 0;
   for (; index < book.m_count && ReadKey(RecordBytes(book, index)) == key; ++index) {
     const unsigned char* p = RecordBytes(book, index);
-    const Move mv = MatchLegalMove(work, generated, Read16(p + 8));
+    const Move mv = candidates.Match(work, Read16(p + 8));
     if (!mv) continue;  // not a legal move here: never offered
     const uint32_t weight = Read16(p + 10);
     int at = 0;
