@@ -24,8 +24,8 @@
 // --- The key (polyglot_keys.cpp) ---------------------------------------------
 
 const int POLYGLOT_RANDOM_COUNT = 781;
-const int POLYGLOT_CASTLE_INDEX =
-    768;  // + 0 White short, 1 White long, 2 Black short, 3 Black long
+// Castling rights: + 0 White short, 1 White long, 2 Black short, 3 Black long.
+const int POLYGLOT_CASTLE_INDEX = 768;
 const int POLYGLOT_EN_PASSANT_INDEX = 772;  // + file of the en-passant square
 const int POLYGLOT_TURN_INDEX = 780;        // when White is to move
 
