@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "book/book.h"
+#include "shell/book_play.h"
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/search_input.h"
@@ -126,8 +126,8 @@ void ThinkOnce() {
   }
 
   // 4. A book move is played without a search
-  char listing[BOOK_LISTING_SIZE];
-  const Move bookMove = SearchOnly(limits) ? 0 : BookProbe(g_position, listing);
+  static char listing[BOOK_CHOICE_LISTING];
+  const Move bookMove = SearchOnly(limits) ? 0 : ChooseBookMove(g_position, listing);
   if (bookMove != 0) {
     if (g_protocol != UCI) Out(" 0 0 0 0      (%s)\n", listing);
     AnnounceAndPlay(bookMove, 0);

@@ -1,7 +1,9 @@
 // UCI commands: uci, isready, setoption, position, ucinewgame.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "shell/book_play.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/console.h"
@@ -33,6 +35,22 @@ void PlayMoveWords(const char* line, int first) {
 
 bool IsTrue(const char* value) { return strcmp(value, "false") != 0 && strcmp(value, "0") != 0; }
 
+// setoption name BookFile value PATH: the value is the rest of the line
+// after "value " (a path may hold spaces); an empty value, or the "<empty>"
+// that the option line shows as its default, unsets the Polyglot book. A
+// line without the word "value" changes nothing.
+void SetBookFileOption(const char* line) {
+  char word[LINE_BUFFER];
+  if (!GetWord(line, 3, word, sizeof word) || strcmp(word, "value") != 0) return;
+  const char* at = strstr(line, " value");
+  at += 6;
+  if (*at == ' ') ++at;
+  std::string path(at);
+  if (!path.empty() && path.back() == '\r') path.pop_back();
+  if (path == "<empty>") path.clear();
+  SetPolyglotBook(path.c_str());
+}
+
 // Empties the table and the move-ordering tables: a new game.
 void ClearForNewGame() {
   ClearHash(g_search.m_shared.m_table);
@@ -60,6 +78,8 @@ void CmdUci(const char*) {
   Out("option name Threads type spin default 1 min 1 max %d\n", MAX_THREADS);
   Out("option name Ponder type check default false\n");
   Out("option name Clear Hash type button\n");
+  Out("option name OwnBook type check default true\n");
+  Out("option name BookFile type string default <empty>\n");
   Out("uciok\n");
 }
 
@@ -78,6 +98,10 @@ void CmdSetOption(const char* line) {
     ClearForNewGame();
     return;
   }
+  if (strcmp(name, "BookFile") == 0) {
+    SetBookFileOption(line);
+    return;
+  }
   if (!GetWord(line, 4, value, sizeof value)) return;
 
   SearchLimits& limits = g_search.m_shared.m_limits;
@@ -89,6 +113,8 @@ void CmdSetOption(const char* line) {
     limits.limitStrength = IsTrue(value);
   } else if (strcmp(name, "UCI_Elo") == 0) {
     limits.nodeRate = EloToNodeRate(ParseIntClamped(value));
+  } else if (strcmp(name, "OwnBook") == 0) {
+    g_ownBook = IsTrue(value);
   } else if (strcmp(name, "Ponder") == 0) {
     g_ponder = IsTrue(value);
   } else if (strcmp(name, "Threads") == 0) {
