@@ -8,6 +8,7 @@
 #include "book/book.h"
 #include "shell/console.h"
 #include "shell/shell.h"
+#include "shell/variant.h"
 
 bool g_ownBook = true;
 PolyglotBook g_polyglotBook;
@@ -16,7 +17,7 @@ namespace {
 
 const char* InfoPrefix() { return g_protocol == UCI ? "info string " : ""; }
 
-bool BooksApply(const Position& pos) { return !pos.m_chess960; }
+bool BooksApply(const Position& pos) { return !pos.m_chess960 && !g_chess960; }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "shell/console.h"
 #include "shell/shell.h"
 #include "shell/think.h"
+#include "shell/variant.h"
 
 bool HandleMoveLine(const char* line) {
   Move move = ParseMove(line, g_position);
@@ -49,7 +50,7 @@ void CmdLoad(const char* line) {
   size_t length = strlen(text);
   if (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[length - 1] = 0;
   Out("%s\n\n", text);
-  g_position.ReadFEN(text);
+  g_position.ReadFEN(text, g_chess960);
 }
 
 void CmdUndo(const char*) {

@@ -10,6 +10,7 @@
 #include "shell/search_input.h"
 #include "shell/search_report.h"
 #include "shell/shell.h"
+#include "shell/variant.h"
 
 bool GameResult(Position& pos, char* buffer) {
   MoveList list;
@@ -57,10 +58,10 @@ bool SearchOnly(const SearchLimits& limits) {
 // the move played on the game position.
 void AnnounceAndPlay(Move move, Move reply) {
   char text[16];
-  MoveToCoord(move, text);
+  InterfaceMoveText(move, text);
   if (g_protocol == UCI) {
     Out("\nbestmove %s", text);
-    if (g_ponder && reply != 0) Out(" ponder %s", MoveToCoord(reply, text));
+    if (g_ponder && reply != 0) Out(" ponder %s", InterfaceMoveText(reply, text));
     Out("\n");
   } else {
     Highlight(true);

@@ -9,6 +9,7 @@
 #include "shell/console.h"
 #include "shell/options.h"
 #include "shell/shell.h"
+#include "shell/variant.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ void CmdUci(const char*) {
   Out("option name Clear Hash type button\n");
   Out("option name OwnBook type check default true\n");
   Out("option name BookFile type string default <empty>\n");
+  Out("option name UCI_Chess960 type check default false\n");
   Out("uciok\n");
 }
 
@@ -113,6 +115,8 @@ void CmdSetOption(const char* line) {
     limits.limitStrength = IsTrue(value);
   } else if (strcmp(name, "UCI_Elo") == 0) {
     limits.nodeRate = EloToNodeRate(ParseIntClamped(value));
+  } else if (strcmp(name, "UCI_Chess960") == 0) {
+    SetChess960Mode(IsTrue(value));
   } else if (strcmp(name, "OwnBook") == 0) {
     g_ownBook = IsTrue(value);
   } else if (strcmp(name, "Ponder") == 0) {
@@ -138,14 +142,14 @@ void CmdPosition(const char* line) {
   if (!GetWord(copy, 1, word, sizeof word)) return;
 
   if (strcmp(word, "startpos") == 0) {
-    g_position.SetStartPosition();
+    SetGameStart(g_position);
     // The third word ("moves") is passed over whatever it says.
     PlayMoveWords(copy, 3);
   } else if (strcmp(word, "fen") == 0) {
     // The FEN text starts after "position fen "; the reader takes its fields
     // and ignores what follows them.
     const char* fen = TextAfter(copy, "position fen ");
-    if (*fen) g_position.ReadFEN(fen);
+    if (*fen) g_position.ReadFEN(fen, g_chess960);
     for (int i = 2; GetWord(copy, i, word, sizeof word); ++i) {
       if (strcmp(word, "moves") == 0) {
         PlayMoveWords(copy, i + 1);

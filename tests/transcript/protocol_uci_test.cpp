@@ -25,6 +25,7 @@ const char UCI_BLOCK[] =
     "option name Clear Hash type button\n"
     "option name OwnBook type check default true\n"
     "option name BookFile type string default <empty>\n"
+    "option name UCI_Chess960 type check default false\n"
     "uciok\n";
 
 // Runs a search in UCI mode and returns its output up to and including the
