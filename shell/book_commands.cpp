@@ -1,10 +1,13 @@
 // The book commands (book clean, book import FILE [maxPly [w|b]], book load
-// FILE, book save FILE; bk) and the book loaded at start-up.
+// FILE, book save FILE, book polyglot [FILE]; bk) and the book loaded at
+// start-up.
 #include "shell/book_commands.h"
 
 #include <cstring>
 
 #include "book/book.h"
+#include "book/book_file_kind.h"
+#include "shell/book_play.h"
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/shell.h"
@@ -76,10 +79,17 @@ void ImportGames(const char* arguments) {
 
 void LoadStartupBook() {
   BookClear();
-  if (LoadBook("book.bin")) return;
+  // A Polyglot book under the own book's name is used as what it is; the own
+  // book then comes from book.txt alone, if there is one.
+  const bool polyglot = BookFileKindOf("book.bin") == BOOK_FILE_POLYGLOT;
+  if (polyglot)
+    UseBookBinAsPolyglotBook("book.bin");
+  else if (LoadBook("book.bin"))
+    return;
 
   FILE* file = fopen("book.txt", "r");
   if (!file) {
+    if (polyglot) return;
     // Worded so that interfaces which scan an engine's first lines for a
     // failed start do not take it for one.
     Out("can't open book.txt: no opening book\n");
@@ -100,11 +110,10 @@ void CmdBook(const char* line) {
     LoadBook(TextAfter(line, "book load "));
   } else if (StartsWith(line, "book save")) {
     SaveBook(TextAfter(line, "book save "));
+  } else if (StartsWith(line, "book polyglot")) {
+    // The file name is the rest of the line; without one the book is unset.
+    SetPolyglotBook(TextAfter(line, "book polyglot "));
   }
 }
 
-void CmdBk(const char*) {
-  char listing[BOOK_LISTING_SIZE];
-  BookProbe(g_position, listing);
-  Out(" %s\n\n", listing);
-}
+void CmdBk(const char*) { ShowBookMoves(g_position); }

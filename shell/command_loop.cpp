@@ -8,6 +8,7 @@
 #include "shell/console.h"
 #include "shell/game_commands.h"
 #include "shell/shell.h"
+#include "shell/variant.h"
 
 int g_protocol = CONSOLE;
 bool g_force = false;
@@ -121,6 +122,7 @@ const CommandEntry COMMANDS[] = {
     {"uci",        3, CmdUci,        NONE,                NONE,                NONE},
     {"ucinewgame", 10, CmdUciNewGame, NONE,               NONE,                NONE},
     {"undo",       1, CmdUndo,       {4, STOP_AND_UNDO},  NONE,                NONE},
+    {"variant",    7, CmdVariant,    NONE,                NONE,                NONE},
     {"?",          0, nullptr,       NONE,                {1, STOP_SEARCH},    NONE},
     {".",          0, nullptr,       {1, SHOW_PROGRESS},  NONE,                NONE},
 };
@@ -189,15 +191,18 @@ void CmdFen(const char*) {
 
 void CmdForce(const char*) { g_force = true; }
 
+// Under xboard a new game is standard chess: xboard names a variant after
+// new. Elsewhere the Chess960 mode stays as set.
 void CmdNew(const char*) {
   g_force = false;
-  g_position.SetStartPosition();
+  if (g_protocol == XBOARD) g_chess960 = false;
+  SetGameStart(g_position);
 }
 
 void CmdSetboard(const char* line) {
   // The FEN text follows "setboard" and one space; without it nothing changes.
   const char* fen = TextAfter(line, "setboard ");
-  if (*fen) g_position.ReadFEN(fen);
+  if (*fen) g_position.ReadFEN(fen, g_chess960);
 }
 
 void CmdQuit(const char*) { exit(0); }

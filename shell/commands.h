@@ -41,6 +41,8 @@ void CmdPosition(const char* line);
 void CmdSetOption(const char* line);
 void CmdUci(const char* line);
 void CmdUciNewGame(const char* line);
+// variant.cpp
+void CmdVariant(const char* line);
 // xboard.cpp
 void CmdCores(const char* line);
 void CmdEasy(const char* line);

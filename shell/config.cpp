@@ -38,7 +38,14 @@ void ReadIniFile() {
     const char* pos = line;
     if (!NextIniWord(pos, entry.key)) continue;
     entry.value[0] = 0;
+    while (*pos == ' ') ++pos;
+    const char* text = pos;
     if (!NextIniWord(pos, entry.value)) continue;  // a key alone is no pair
+    size_t textLength = strlen(text);
+    while (textLength > 0 && (text[textLength - 1] == ' ' || text[textLength - 1] == '\r'))
+      --textLength;
+    memcpy(entry.text, text, textLength);
+    entry.text[textLength] = 0;
     ++g_iniCount;
   }
   fclose(file);
@@ -58,4 +65,9 @@ int IniGetInt(const char* key, int defaultValue) {
 double IniGetDouble(const char* key, double defaultValue) {
   const IniEntry* entry = FindIni(key);
   return entry ? strtod(entry->value, nullptr) : defaultValue;
+}
+
+const char* IniGetText(const char* key) {
+  const IniEntry* entry = FindIni(key);
+  return entry ? entry->text : nullptr;
 }

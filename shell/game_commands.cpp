@@ -8,6 +8,7 @@
 #include "shell/console.h"
 #include "shell/shell.h"
 #include "shell/think.h"
+#include "shell/variant.h"
 #include "shell/work_input.h"
 
 bool HandleMoveLine(const char* line) {
@@ -66,7 +67,7 @@ void CmdLoad(const char* line) {
   size_t length = strlen(text);
   if (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[length - 1] = 0;
   Out("%s\n\n", text);
-  g_position.ReadFEN(text);
+  g_position.ReadFEN(text, g_chess960);
 }
 
 void CmdUndo(const char*) {

@@ -12,6 +12,7 @@
 #include "eval/evaluate.h"
 #include "shell/bench_command.h"
 #include "shell/book_commands.h"
+#include "shell/book_play.h"
 #include "shell/config.h"
 #include "shell/console.h"
 #include "shell/options.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
   SetThreadsOption(IniGetInt("Threads", 1));
   ResizeHash(IniGetDouble("HashMB", DEFAULT_HASH_MB));
   LoadStartupBook();
+  // A Polyglot book named in Velta.ini (the rest of its line: paths with spaces).
+  if (const char* bookFile = IniGetText("BookFile")) SetPolyglotBook(bookFile);
   g_randomState = uint32_t(time(nullptr));
   g_position.SetStartPosition();
   InitEvalTables();

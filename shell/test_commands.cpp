@@ -12,6 +12,7 @@
 #include "shell/search_input.h"
 #include "shell/search_report.h"
 #include "shell/shell.h"
+#include "shell/variant.h"
 #include "shell/work_input.h"
 
 namespace {
@@ -129,7 +130,7 @@ void RunEpdTest(FILE* file, int n, double seconds) {
     // A line too long for the buffer is tested on the part that fits; the
     // rest of it is no record of its own and is passed over.
     if (!whole) SkipRestOfLine(file);
-    const bool isPosition = g_position.ReadFEN(line);
+    const bool isPosition = g_position.ReadFEN(line, g_chess960);
     Out("%s", line);
     Out(whole ? "\n" : "\n\n");
     if (!isPosition) break;
@@ -261,7 +262,7 @@ void CmdMirrorTest(const char* line) {
       text[length - 1] = '\0';
     Out("%s\n", text);
 
-    g_position.ReadFEN(text);
+    g_position.ReadFEN(text, g_chess960);
     int e1 = EvaluateFully(g_position);
     g_position.FlipColors();
     int e2 = EvaluateFully(g_position);

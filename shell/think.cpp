@@ -4,12 +4,13 @@
 
 #include <cstring>
 
-#include "book/book.h"
+#include "shell/book_play.h"
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/search_input.h"
 #include "shell/search_report.h"
 #include "shell/shell.h"
+#include "shell/variant.h"
 
 bool GameResult(Position& pos, char* buffer) {
   MoveList list;
@@ -57,10 +58,10 @@ bool SearchOnly(const SearchLimits& limits) {
 // the move played on the game position.
 void AnnounceAndPlay(Move move, Move reply) {
   char text[16];
-  MoveToCoord(move, text);
+  InterfaceMoveText(move, text);
   if (g_protocol == UCI) {
     Out("\nbestmove %s", text);
-    if (g_ponder && reply != 0) Out(" ponder %s", MoveToCoord(reply, text));
+    if (g_ponder && reply != 0) Out(" ponder %s", InterfaceMoveText(reply, text));
     Out("\n");
   } else {
     Highlight(true);
@@ -126,8 +127,8 @@ void ThinkOnce() {
   }
 
   // 4. A book move is played without a search
-  char listing[BOOK_LISTING_SIZE];
-  const Move bookMove = SearchOnly(limits) ? 0 : BookProbe(g_position, listing);
+  static char listing[BOOK_CHOICE_LISTING];
+  const Move bookMove = SearchOnly(limits) ? 0 : ChooseBookMove(g_position, listing);
   if (bookMove != 0) {
     if (g_protocol != UCI) Out(" 0 0 0 0      (%s)\n", listing);
     AnnounceAndPlay(bookMove, 0);

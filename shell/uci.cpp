@@ -1,12 +1,15 @@
 // UCI commands: uci, isready, setoption, position, ucinewgame.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "shell/book_play.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/console.h"
 #include "shell/options.h"
 #include "shell/shell.h"
+#include "shell/variant.h"
 
 namespace {
 
@@ -32,6 +35,22 @@ void PlayMoveWords(const char* line, int first) {
 }
 
 bool IsTrue(const char* value) { return strcmp(value, "false") != 0 && strcmp(value, "0") != 0; }
+
+// setoption name BookFile value PATH: the value is the rest of the line
+// after "value " (a path may hold spaces); an empty value, or the "<empty>"
+// that the option line shows as its default, unsets the Polyglot book. A
+// line without the word "value" changes nothing.
+void SetBookFileOption(const char* line) {
+  char word[LINE_BUFFER];
+  if (!GetWord(line, 3, word, sizeof word) || strcmp(word, "value") != 0) return;
+  const char* at = strstr(line, " value");
+  at += 6;
+  if (*at == ' ') ++at;
+  std::string path(at);
+  if (!path.empty() && path.back() == '\r') path.pop_back();
+  if (path == "<empty>") path.clear();
+  SetPolyglotBook(path.c_str());
+}
 
 // Empties the table and the move-ordering tables: a new game.
 void ClearForNewGame() {
@@ -60,6 +79,9 @@ void CmdUci(const char*) {
   Out("option name Threads type spin default 1 min 1 max %d\n", MAX_THREADS);
   Out("option name Ponder type check default false\n");
   Out("option name Clear Hash type button\n");
+  Out("option name OwnBook type check default true\n");
+  Out("option name BookFile type string default <empty>\n");
+  Out("option name UCI_Chess960 type check default false\n");
   Out("uciok\n");
 }
 
@@ -78,6 +100,10 @@ void CmdSetOption(const char* line) {
     ClearForNewGame();
     return;
   }
+  if (strcmp(name, "BookFile") == 0) {
+    SetBookFileOption(line);
+    return;
+  }
   if (!GetWord(line, 4, value, sizeof value)) return;
 
   SearchLimits& limits = g_search.m_shared.m_limits;
@@ -89,6 +115,10 @@ void CmdSetOption(const char* line) {
     limits.limitStrength = IsTrue(value);
   } else if (strcmp(name, "UCI_Elo") == 0) {
     limits.nodeRate = EloToNodeRate(ParseIntClamped(value));
+  } else if (strcmp(name, "UCI_Chess960") == 0) {
+    SetChess960Mode(IsTrue(value));
+  } else if (strcmp(name, "OwnBook") == 0) {
+    g_ownBook = IsTrue(value);
   } else if (strcmp(name, "Ponder") == 0) {
     g_ponder = IsTrue(value);
   } else if (strcmp(name, "Threads") == 0) {
@@ -112,14 +142,14 @@ void CmdPosition(const char* line) {
   if (!GetWord(copy, 1, word, sizeof word)) return;
 
   if (strcmp(word, "startpos") == 0) {
-    g_position.SetStartPosition();
+    SetGameStart(g_position);
     // The third word ("moves") is passed over whatever it says.
     PlayMoveWords(copy, 3);
   } else if (strcmp(word, "fen") == 0) {
     // The FEN text starts after "position fen "; the reader takes its fields
     // and ignores what follows them.
     const char* fen = TextAfter(copy, "position fen ");
-    if (*fen) g_position.ReadFEN(fen);
+    if (*fen) g_position.ReadFEN(fen, g_chess960);
     for (int i = 2; GetWord(copy, i, word, sizeof word); ++i) {
       if (strcmp(word, "moves") == 0) {
         PlayMoveWords(copy, i + 1);

@@ -23,6 +23,9 @@ const char UCI_BLOCK[] =
     "option name Threads type spin default 1 min 1 max 256\n"
     "option name Ponder type check default false\n"
     "option name Clear Hash type button\n"
+    "option name OwnBook type check default true\n"
+    "option name BookFile type string default <empty>\n"
+    "option name UCI_Chess960 type check default false\n"
     "uciok\n";
 
 // Runs a search in UCI mode and returns its output up to and including the

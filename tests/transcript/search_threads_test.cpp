@@ -74,7 +74,7 @@ TEST(Threads, XboardCoresAndMemory) {
   const int base = BaseThreads(s, "cores 2", "ping 1");
   const std::string features = s.Command("protover 2", "done=1\n");
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_NE(features.find(" memory=1 smp=1 done=1\n"), std::string::npos) << features;
+  EXPECT_NE(features.find(" memory=1 smp=1 "), std::string::npos) << features;
   s.Send("cores 3");
   s.Command("ping 2", "pong 2\n");
   ASSERT_TRUE(s.Ok()) << s.Failure();

@@ -98,6 +98,18 @@ TEST_F(IniFile, LongLinesAndWordsAreCut) {
   EXPECT_DOUBLE_EQ(IniGetDouble("HashMB", 32), 4.0);
 }
 
+TEST_F(IniFile, TextIsTheRestOfTheLine) {
+  // A value with spaces (a file path): inner runs of spaces stay, trailing
+  // spaces and a carriage return go; the word value is its first word.
+  Read("BookFile   my  books/a b.bin  \r\nWriteLog 1\nAlone\n");
+  ASSERT_NE(IniGetText("BookFile"), nullptr);
+  EXPECT_STREQ(IniGetText("BookFile"), "my  books/a b.bin");
+  EXPECT_STREQ(g_ini[0].value, "my");
+  EXPECT_STREQ(IniGetText("WriteLog"), "1");
+  EXPECT_EQ(IniGetText("Alone"), nullptr);
+  EXPECT_EQ(IniGetText("Missing"), nullptr);
+}
+
 TEST_F(IniFile, TableKeepsTheFirst256Pairs) {
   std::string text;
   for (int i = 0; i < 300; ++i) text += "Key" + std::to_string(i) + " " + std::to_string(i) + "\n";
