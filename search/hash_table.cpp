@@ -35,7 +35,7 @@ inline U64 LoadWord(const U64& word) { return __atomic_load_n(&word, __ATOMIC_RE
 inline void StoreWord(U64& word, U64 value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
 
 inline HashEntry& SlotOf(const TranspositionTable& table, U64 key) {
-  return table.m_entries[key % table.m_size];
+  return table.m_entries[Remainder(table.m_slots, key)];
 }
 
 // Whether an entry of the current search age gives way to a new one.
@@ -78,6 +78,7 @@ void SetHashSize(TranspositionTable& table, double megabytes) {
   }
   table.m_entries = entries;
   table.m_size = entries ? size : 0;
+  table.m_slots = MakeFixedDivisor(table.m_size);
 }
 
 double HashMegabytes(const TranspositionTable& table) {
