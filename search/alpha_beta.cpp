@@ -34,7 +34,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
   // 1. Enter the node
   w.m_PV[ply].Clear();
   w.m_nodes += 1;
-  const bool inCheck = pos.KingInCheck();
+  const bool inCheck = InCheck(pos);
 
   // 2. Limits and input
   NodeLimits(w);
@@ -115,7 +115,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
     AddToCounter(w.m_histTry[piece][to], depth);
 
     // 12.4 Check and seventh-rank extensions
-    const int newDepth = (pos.KingInCheck() || IsSeventhRankPush(m)) ? depth : depth - 1;
+    const int newDepth = (InCheck(pos) || IsSeventhRankPush(m)) ? depth : depth - 1;
 
     int s;
     if (!isPV && !inCheck && !IsCaptureOrPromotion(m) && legal > LMR_MIN_LEGAL && depth > LMR_MIN_DEPTH) {

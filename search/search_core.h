@@ -21,6 +21,16 @@ inline void AddToCounter(int& counter, int amount) {
   counter = int(uint32_t(counter) + uint32_t(amount));
 }
 
+// Whether the side to move is in check, kept in the position's record of the
+// current level: MakeMove reads the same record for its legality test, and
+// the parent's extension test, the node itself and its moves all ask about
+// the same position.
+inline bool InCheck(Position& pos) {
+  uint8_t& state = pos.m_checkState[pos.m_undoCount];
+  if (state == CHECK_UNKNOWN) state = pos.KingInCheck() ? IN_CHECK : NOT_IN_CHECK;
+  return state == IN_CHECK;
+}
+
 // A white pawn arriving on rank 7 or a black pawn arriving on rank 2: such
 // moves are searched one ply deeper, like checks.
 inline bool IsSeventhRankPush(Move m) {
