@@ -30,14 +30,25 @@ int HistoryValue(const SearchWorker& w, PIECE piece, FLD to) {
 
 }  // namespace
 
+// Sliders among the given ones that see sq: nothing stands between. Used
+// instead of the attack tables, whose rook part is too large to stay in the
+// cache; exchanges meet only a few sliders on the lines of a square.
+inline U64 SlidersInSight(FLD sq, U64 sliders, U64 occupied) {
+  U64 seen = 0;
+  for (U64 b = sliders & occupied; b;) {
+    const FLD s = PopLSB(b);
+    if (!(g_between[sq][s] & occupied)) seen |= SquareBit(s);
+  }
+  return seen;
+}
+
 // The exchange is played out forward, then scored backward: balance[k] is the
 // balance of the side to capture at step k before it captures, and the value
 // of step k is the larger of standing pat (balance[k]) and capturing (minus
 // the value of step k + 1). The attackers of sq, of both colours, are found
-// once; removing a capturer adds the sliders behind it, which needs a new
-// lookup only when it stood on a diagonal or line of sq that still holds a
-// slider of that kind. The attackers met at every step are exactly those of
-// the occupancy at that step.
+// once; removing a capturer from a diagonal or line of sq brings in the
+// sliders of that kind it uncovers. The attackers met at every step are
+// exactly those of the occupancy at that step.
 int Exchange(const Position& pos, FLD sq, COLOR side, int balance, int victim, U64 occupied) {
   const U64* bb = pos.m_pieceBB;
   const U64 diagonalMovers = bb[WBISHOP] | bb[BBISHOP] | bb[WQUEEN] | bb[BQUEEN];
@@ -47,8 +58,7 @@ int Exchange(const Position& pos, FLD sq, COLOR side, int balance, int victim, U
   U64 attackers = (g_pawnAttacks[sq][BLACK] & bb[WPAWN]) | (g_pawnAttacks[sq][WHITE] & bb[BPAWN]) |
                   (g_knightAttacks[sq] & (bb[WKNIGHT] | bb[BKNIGHT])) |
                   (g_kingAttacks[sq] & (bb[WKING] | bb[BKING]));
-  if (diagonalSliders & occupied) attackers |= BishopAttacks(sq, occupied) & diagonalMovers;
-  if (straightSliders & occupied) attackers |= RookAttacks(sq, occupied) & straightMovers;
+  attackers |= SlidersInSight(sq, diagonalSliders | straightSliders, occupied);
 
   // One step per piece on the board at most, and the last step captures nothing.
   int balances[66];
@@ -76,10 +86,10 @@ int Exchange(const Position& pos, FLD sq, COLOR side, int balance, int victim, U
     }
     const U64 removed = candidates & (0 - candidates);
     occupied ^= removed;
-    if ((removed & g_bishopRays[sq]) && (diagonalSliders & occupied))
-      attackers |= BishopAttacks(sq, occupied) & diagonalMovers;
-    if ((removed & g_rookRays[sq]) && (straightSliders & occupied))
-      attackers |= RookAttacks(sq, occupied) & straightMovers;
+    if (removed & g_bishopRays[sq])
+      attackers |= SlidersInSight(sq, diagonalSliders & ~attackers, occupied);
+    else if (removed & g_rookRays[sq])
+      attackers |= SlidersInSight(sq, straightSliders & ~attackers, occupied);
     balance = -balance - victim;
     victim = value;
     side = COLOR(side ^ 1);
