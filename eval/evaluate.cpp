@@ -33,9 +33,19 @@ inline int ShelterDefect(int stepsAhead) {
   return (stepsAhead >= 0 && stepsAhead <= 2) ? stepsAhead : 3;
 }
 
-}  // namespace
+// Bits of a mobility set. The x86 programs are built for any processor of
+// their kind, so CountBits adds the bits in registers; the population-count
+// instruction is used through a second copy of the evaluation, compiled
+// for processors that have it and chosen when the program starts.
+template <bool POPCNT>
+inline int Bits(U64 b) {
+  if (POPCNT) return __builtin_popcountll(b);
+  return CountBits(b);
+}
 
-int Evaluate(const Position& pos, PawnCache& cache, int alpha, int beta) {
+template <bool POPCNT>
+__attribute__((always_inline)) inline int EvaluateWith(const Position& pos, PawnCache& cache,
+                                                       int alpha, int beta) {
   // 1-2. Material and bishop pair.
   int S = pos.m_material[WHITE] - pos.m_material[BLACK];
   if (pos.m_pieceCount[WBISHOP] == 2 && pos.m_pieceCount[BBISHOP] != 2) S += BishopPair;
@@ -94,12 +104,12 @@ int Evaluate(const Position& pos, PawnCache& cache, int alpha, int beta) {
   // would attack).
   for (U64 b = pos.m_pieceBB[WKNIGHT]; b;) {
     const int f = PopLSB(b);
-    P += KnightTable[f] + KnightMobility[CountBits(g_knightAttacks[f] & ~occupied)];
+    P += KnightTable[f] + KnightMobility[Bits<POPCNT>(g_knightAttacks[f] & ~occupied)];
     if (OutpostSquares[f] && (g_pawnAttacks[f][BLACK] & pos.m_pieceBB[WPAWN])) P += KnightOutpost;
   }
   for (U64 b = pos.m_pieceBB[BKNIGHT]; b;) {
     const int f = PopLSB(b);
-    P -= KnightTable[FLIP(f)] + KnightMobility[CountBits(g_knightAttacks[f] & ~occupied)];
+    P -= KnightTable[FLIP(f)] + KnightMobility[Bits<POPCNT>(g_knightAttacks[f] & ~occupied)];
     if (OutpostSquares[FLIP(f)] && (g_pawnAttacks[f][WHITE] & pos.m_pieceBB[BPAWN]))
       P -= KnightOutpost;
   }
@@ -108,13 +118,13 @@ int Evaluate(const Position& pos, PawnCache& cache, int alpha, int beta) {
   // bishop shut in behind the enemy's b- or g-pawn chain.
   for (U64 b = pos.m_pieceBB[WBISHOP]; b;) {
     const int f = PopLSB(b);
-    P += BishopTable[f] + BishopMobility[CountBits(BishopAttacks(f, occupied))];
+    P += BishopTable[f] + BishopMobility[Bits<POPCNT>(BishopAttacks(f, occupied))];
     if ((f == B8 || f == A7) && pos.m_board[B6] == BPAWN && pos.m_board[C7] == BPAWN) P += BishopTrapped;
     if ((f == G8 || f == H7) && pos.m_board[G6] == BPAWN && pos.m_board[F7] == BPAWN) P += BishopTrapped;
   }
   for (U64 b = pos.m_pieceBB[BBISHOP]; b;) {
     const int f = PopLSB(b);
-    P -= BishopTable[FLIP(f)] + BishopMobility[CountBits(BishopAttacks(f, occupied))];
+    P -= BishopTable[FLIP(f)] + BishopMobility[Bits<POPCNT>(BishopAttacks(f, occupied))];
     if ((f == B1 || f == A2) && pos.m_board[B3] == WPAWN && pos.m_board[C2] == WPAWN) P -= BishopTrapped;
     if ((f == G1 || f == H2) && pos.m_board[G3] == WPAWN && pos.m_board[F2] == WPAWN) P -= BishopTrapped;
   }
@@ -124,14 +134,14 @@ int Evaluate(const Position& pos, PawnCache& cache, int alpha, int beta) {
   const U64 whiteRookOcc = occupied & ~pos.m_pieceBB[WROOK];
   for (U64 b = pos.m_pieceBB[WROOK]; b;) {
     const int f = PopLSB(b);
-    P += RookMobility[CountBits(RookAttacks(f, whiteRookOcc))];
+    P += RookMobility[Bits<POPCNT>(RookAttacks(f, whiteRookOcc))];
     if (Row(f) == 1) P += RookOn7th;
     if (rear[Col(f) + 1][WHITE] == 0) P += RookOpenFile;
   }
   const U64 blackRookOcc = occupied & ~pos.m_pieceBB[BROOK];
   for (U64 b = pos.m_pieceBB[BROOK]; b;) {
     const int f = PopLSB(b);
-    P -= RookMobility[CountBits(RookAttacks(f, blackRookOcc))];
+    P -= RookMobility[Bits<POPCNT>(RookAttacks(f, blackRookOcc))];
     if (Row(f) == 6) P -= RookOn7th;
     if (rear[Col(f) + 1][BLACK] == 7) P -= RookOpenFile;
   }
@@ -169,4 +179,56 @@ int Evaluate(const Position& pos, PawnCache& cache, int alpha, int beta) {
 
   // 14. For the side to move.
   return whiteToMove ? T : -T;
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+#define VELTA_POPCOUNT_CHOICE 1
+
+__attribute__((target("popcnt"))) int EvaluatePopcount(const Position& pos, PawnCache& cache,
+                                                       int alpha, int beta) {
+  return EvaluateWith<true>(pos, cache, alpha, beta);
+}
+
+int EvaluatePortable(const Position& pos, PawnCache& cache, int alpha, int beta) {
+  return EvaluateWith<false>(pos, cache, alpha, beta);
+}
+
+bool ProcessorHasPopcount() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("popcnt");
+}
+
+// Decided before main, so that no evaluation can run before it.
+bool s_usePopcount = ProcessorHasPopcount();
+#endif
+
+}  // namespace
+
+int Evaluate(const Position& pos, PawnCache& cache, int alpha, int beta) {
+#if defined(VELTA_POPCOUNT_CHOICE)
+  return s_usePopcount ? EvaluatePopcount(pos, cache, alpha, beta)
+                       : EvaluatePortable(pos, cache, alpha, beta);
+#else
+  // Built for a processor with the instruction (-march=native), or not x86:
+  // CountBits is already the best there is.
+  return EvaluateWith<false>(pos, cache, alpha, beta);
+#endif
+}
+
+bool EvaluationUsesPopcount() {
+#if defined(VELTA_POPCOUNT_CHOICE)
+  return s_usePopcount;
+#else
+  return false;
+#endif
+}
+
+bool UsePopcountInEvaluation(bool on) {
+#if defined(VELTA_POPCOUNT_CHOICE)
+  s_usePopcount = on && ProcessorHasPopcount();
+  return s_usePopcount;
+#else
+  (void)on;
+  return false;
+#endif
 }

@@ -51,6 +51,33 @@ TEST_P(EvalSymmetry, FlippedPositionScoresTheSame) {
   EXPECT_GT(nonZero, count / 2) << suite.file;
 }
 
+// The x86 programs carry two copies of the evaluation, with and without the
+// population-count instruction; both must give every score (where the
+// processor lacks the instruction, both runs use the same copy).
+TEST_P(EvalSymmetry, BothBitCountsGiveTheSameScores) {
+  InitEvalForTests();
+  const SuiteCase& suite = GetParam();
+  std::ifstream in(std::string(VELTA_TEST_DATA) + "/" + suite.file);
+  ASSERT_TRUE(in) << suite.file;
+  const bool hadPopcount = EvaluationUsesPopcount();
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    Position pos;
+    pos.ReadFEN(line.c_str());
+    int scores[2][3];
+    for (int copy = 0; copy < 2; ++copy) {
+      UsePopcountInEvaluation(copy == 1);
+      scores[copy][0] = EvalFull(pos);
+      scores[copy][1] = Eval(pos, -1, 1);
+      scores[copy][2] = Eval(pos, 300, 301);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(scores[0][i], scores[1][i]) << line << " window " << i;
+  }
+  UsePopcountInEvaluation(hadPopcount);
+}
+
 INSTANTIATE_TEST_SUITE_P(Suites, EvalSymmetry,
                          ::testing::Values(SuiteCase{"symmetry.epd", 50}, SuiteCase{"perft.epd", 167},
                                            SuiteCase{"wac.epd", 300}, SuiteCase{"bk.epd", 24}),
