@@ -22,6 +22,9 @@ const int LMR_MIN_LEGAL = 4;
 const int LMR_MIN_DEPTH = 4;
 const double LMR_HISTORY_RATIO = 0.75;
 
+// Moves whose table slots are loaded ahead of their search.
+const int PREFETCH_MOVES = 3;
+
 // A fifty-move counter at this value or above makes the node a draw.
 const int FIFTY_MOVE_PLIES = 100;
 
@@ -104,9 +107,20 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
   Move bestMove = 0;
   int type = HASH_ALPHA;
   int legal = 0;
+  int selected = -1;  // entries up to this one are in their final place
   for (int i = 0; i < list.count; ++i) {
-    // 12.1-12.3 Select, make, count
-    const Move m = SelectMove(list, i);
+    // 12.1-12.3 Select, make, count. Once the first move has not cut off,
+    // the next few moves are chosen ahead and their slots of the table start
+    // loading while this one is searched (selecting gives the same order
+    // whenever it is done: the values do not change in the loop).
+    const Move m = i <= selected ? list.entries[i].move : SelectMove(list, i);
+    if (i >= 1) {
+      const int ahead = i + PREFETCH_MOVES < list.count ? i + PREFETCH_MOVES : list.count - 1;
+      while (selected < ahead) {
+        if (++selected <= i) continue;
+        PrefetchHash(shared.m_table, KeyAfterMove(pos, SelectMove(list, selected)));
+      }
+    }
     if (!pos.MakeMove(m)) continue;
     PrefetchHash(shared.m_table, pos.PositionKey());
     legal += 1;

@@ -1,5 +1,6 @@
 // Root, alpha-beta and quiescence searches: mates, draws below the root,
 // MultiPV records, the transposition-table stores and the quiescence rules.
+#include <fstream>
 #include <string>
 
 #include "search_core_fixture.h"
@@ -64,6 +65,35 @@ TEST(NodeChecks, KeptCheckAnswerFollowsMakeUndoAndNullMoves) {
     ASSERT_TRUE(pos.ReadFEN(fen));
     EXPECT_GT(CheckWalk(pos, 3, true), 1000) << fen;
   }
+}
+
+// The key the move loop prefetches for is the key after the move for every
+// move but promotions, en passant and moves that change the castling rights.
+TEST(NodeChecks, PrefetchKeyIsTheKeyAfterOrdinaryMoves) {
+  InitSearchTables();
+  std::ifstream file(VELTA_TEST_DATA "/perft.epd");
+  ASSERT_TRUE(file.good());
+  std::string line;
+  int exact = 0;
+  while (std::getline(file, line)) {
+    Position pos;
+    if (!pos.ReadFEN(line.substr(0, line.find(';')).c_str())) continue;
+    MoveList list;
+    pos.GenerateAll(list);
+    for (int i = 0; i < list.count; ++i) {
+      const Move m = list.entries[i].move;
+      const U64 predicted = KeyAfterMove(pos, m);
+      const uint8_t rights = pos.m_castleFlags;
+      const bool enPassant = KindOf(Piece(m)) == PAWN && To(m) == pos.m_epSquare;
+      if (!pos.MakeMove(m)) continue;
+      if (!Promotion(m) && !enPassant && pos.m_castleFlags == rights) {
+        EXPECT_EQ(predicted, pos.PositionKey()) << line << " " << MoveText(m);
+        ++exact;
+      }
+      pos.UndoMove();
+    }
+  }
+  EXPECT_GT(exact, 1000);
 }
 
 int LegalMoveCount(Position pos) {
