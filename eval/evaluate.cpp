@@ -12,6 +12,7 @@
 
 #include "eval/eval_tables.h"
 #include "eval/pawn_hash.h"
+#include "eval/score_cache.h"
 
 namespace {
 
@@ -43,20 +44,21 @@ inline int Bits(U64 b) {
   return CountBits(b);
 }
 
-template <bool POPCNT>
-__attribute__((always_inline)) inline int EvaluateWith(const Position& pos, PawnCache& cache,
-                                                       int alpha, int beta) {
-  // 1-2. Material and bishop pair.
+// 1-2. Material and bishop pair, White-relative.
+inline int MaterialScore(const Position& pos) {
   int S = pos.m_material[WHITE] - pos.m_material[BLACK];
   if (pos.m_pieceCount[WBISHOP] == 2 && pos.m_pieceCount[BBISHOP] != 2) S += BishopPair;
   if (pos.m_pieceCount[BBISHOP] == 2 && pos.m_pieceCount[WBISHOP] != 2) S -= BishopPair;
+  return S;
+}
 
-  // 3. Lazy exit: fail hard at the caller's bound when material alone lies
-  // far outside the window.
+// 4-13. The rest of the evaluation once the lazy exit is passed: the full
+// White-relative score, material S included. It depends only on the
+// placement of the pieces and the side to move.
+template <bool POPCNT>
+__attribute__((always_inline)) inline int FullScoreWith(const Position& pos, PawnCache& cache,
+                                                        int S) {
   const bool whiteToMove = pos.m_side == WHITE;
-  const int lazy = whiteToMove ? S : -S;
-  if (lazy <= alpha - LazyMargin) return alpha;
-  if (lazy >= beta + LazyMargin) return beta;
 
   // 4. Pawn structure from the cache.
   const PawnEntry& pawns = cache.Probe(pos);
@@ -176,21 +178,19 @@ __attribute__((always_inline)) inline int EvaluateWith(const Position& pos, Pawn
   int T = P + S;
   if (pos.m_pieceCount[WPAWN] == 0 && whiteUnits <= 4 && T > 0) T = 0;
   if (pos.m_pieceCount[BPAWN] == 0 && blackUnits <= 4 && T < 0) T = 0;
-
-  // 14. For the side to move.
-  return whiteToMove ? T : -T;
+  return T;
 }
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
 #define VELTA_POPCOUNT_CHOICE 1
 
-__attribute__((target("popcnt"))) int EvaluatePopcount(const Position& pos, PawnCache& cache,
-                                                       int alpha, int beta) {
-  return EvaluateWith<true>(pos, cache, alpha, beta);
+__attribute__((target("popcnt"))) int FullScorePopcount(const Position& pos, PawnCache& cache,
+                                                        int S) {
+  return FullScoreWith<true>(pos, cache, S);
 }
 
-int EvaluatePortable(const Position& pos, PawnCache& cache, int alpha, int beta) {
-  return EvaluateWith<false>(pos, cache, alpha, beta);
+int FullScorePortable(const Position& pos, PawnCache& cache, int S) {
+  return FullScoreWith<false>(pos, cache, S);
 }
 
 bool ProcessorHasPopcount() {
@@ -202,17 +202,42 @@ bool ProcessorHasPopcount() {
 bool s_usePopcount = ProcessorHasPopcount();
 #endif
 
-}  // namespace
-
-int Evaluate(const Position& pos, PawnCache& cache, int alpha, int beta) {
+inline int FullScore(const Position& pos, PawnCache& cache, int S) {
 #if defined(VELTA_POPCOUNT_CHOICE)
-  return s_usePopcount ? EvaluatePopcount(pos, cache, alpha, beta)
-                       : EvaluatePortable(pos, cache, alpha, beta);
+  return s_usePopcount ? FullScorePopcount(pos, cache, S) : FullScorePortable(pos, cache, S);
 #else
   // Built for a processor with the instruction (-march=native), or not x86:
   // CountBits is already the best there is.
-  return EvaluateWith<false>(pos, cache, alpha, beta);
+  return FullScoreWith<false>(pos, cache, S);
 #endif
+}
+
+}  // namespace
+
+// 3. Lazy exit: fail hard at the caller's bound when material alone lies far
+// outside the window. 14. The score for the side to move.
+int Evaluate(const Position& pos, PawnCache& cache, int alpha, int beta) {
+  const int S = MaterialScore(pos);
+  const bool whiteToMove = pos.m_side == WHITE;
+  const int lazy = whiteToMove ? S : -S;
+  if (lazy <= alpha - LazyMargin) return alpha;
+  if (lazy >= beta + LazyMargin) return beta;
+  const int T = FullScore(pos, cache, S);
+  return whiteToMove ? T : -T;
+}
+
+int Evaluate(const Position& pos, PawnCache& cache, ScoreCache& scores, int alpha, int beta) {
+  const int S = MaterialScore(pos);
+  const bool whiteToMove = pos.m_side == WHITE;
+  const int lazy = whiteToMove ? S : -S;
+  if (lazy <= alpha - LazyMargin) return alpha;
+  if (lazy >= beta + LazyMargin) return beta;
+  ScoreCache::Entry& entry = scores.SlotOf(pos.m_hashKey);
+  if (entry.key != pos.m_hashKey) {
+    entry.key = pos.m_hashKey;
+    entry.score = FullScore(pos, cache, S);
+  }
+  return whiteToMove ? entry.score : -entry.score;
 }
 
 bool EvaluationUsesPopcount() {

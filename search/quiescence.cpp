@@ -25,7 +25,7 @@ int Quiescence(SearchWorker& w, int alpha, int beta, int ply, int qply) {
 
   // 4. Static evaluation, in check as well
   const bool inCheck = InCheck(pos);
-  const int e = Evaluate(pos, w.m_pawnCache, alpha, beta);
+  const int e = Evaluate(pos, w.m_pawnCache, w.m_scoreCache, alpha, beta);
 
   // 5. Stand pat (not when in check: every evasion must be tried)
   int best = alpha;
