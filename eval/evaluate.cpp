@@ -62,7 +62,7 @@ __attribute__((always_inline)) inline int FullScoreWith(const Position& pos, Paw
 
   // 4. Pawn structure from the cache.
   const PawnEntry& pawns = cache.Probe(pos);
-  const int32_t(&rear)[10][2] = pawns.rearRow;
+  const int8_t(&rear)[10][2] = pawns.rearRow;
   int P = pawns.pawnScore;
 
   const U64 occupied = pos.m_colorBB[WHITE] | pos.m_colorBB[BLACK];
