@@ -33,11 +33,19 @@ int HistoryValue(const SearchWorker& w, PIECE piece, FLD to) {
 // Sliders among the given ones that see sq: nothing stands between. Used
 // instead of the attack tables, whose rook part is too large to stay in the
 // cache; exchanges meet only a few sliders on the lines of a square.
+// The first is tested without a branch, which also serves the common case of
+// none or one: the count varies from square to square, so a loop's exit
+// would often be mispredicted.
 inline U64 SlidersInSight(FLD sq, U64 sliders, U64 occupied) {
-  U64 seen = 0;
-  for (U64 b = sliders & occupied; b;) {
-    const FLD s = PopLSB(b);
-    if (!(g_between[sq][s] & occupied)) seen |= SquareBit(s);
+  const U64* between = g_between[sq];
+  U64 b = sliders & occupied;
+  const U64 first = b & (0 - b);  // 0 when there is none: s is then A8 and adds nothing
+  const int s = 63 - __builtin_ctzll(b | 0x8000000000000000ULL);
+  U64 seen = first & (0 - U64((between[s] & occupied) == 0));
+  b ^= first;
+  while (b) {
+    const FLD f = PopLSB(b);
+    if (!(between[f] & occupied)) seen |= SquareBit(f);
   }
   return seen;
 }
