@@ -114,11 +114,17 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
     // the next few moves are chosen ahead and their slots of the table start
     // loading while this one is searched (selecting gives the same order
     // whenever it is done: the values do not change in the loop).
-    const Move m = i <= selected ? list.entries[i].move : SelectMove(list, i);
+    Move m;
+    if (i <= selected) {
+      m = list.entries[i].move;
+    } else {
+      m = SelectMove(list, i);
+      selected = i;
+    }
     if (i >= 1) {
       const int ahead = i + PREFETCH_MOVES < list.count ? i + PREFETCH_MOVES : list.count - 1;
       while (selected < ahead) {
-        if (++selected <= i) continue;
+        ++selected;
         PrefetchHash(shared.m_table, KeyAfterMove(pos, SelectMove(list, selected)));
       }
     }
