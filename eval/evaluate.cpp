@@ -156,22 +156,31 @@ __attribute__((always_inline)) inline int FullScoreWith(const Position& pos, Paw
   // piece units (out of 32), and the pawn shelter on the king's file and its
   // neighbours, weighted the same way. Off-board files are sentinel slots
   // that read as no pawn.
+  // Beyond a full set of units (after promotions) the blend is computed.
   {
     const int g = blackUnits;
-    P += g * KingMidTable[whiteKing] / 32 + (32 - g) * KingEndTable[whiteKing] / 32;
     const int c = Col(whiteKing);
     int defects = 0;
     for (int slot = c; slot <= c + 2; ++slot) defects += ShelterDefect(6 - rear[slot][WHITE]);
-    P += g * ShelterPenalty[defects] / 32;
+    if (g >= 0 && g <= BLEND_UNITS) {
+      P += KingBlendTable[g][whiteKing] + ShelterBlend[g][defects];
+    } else {
+      P += g * KingMidTable[whiteKing] / 32 + (32 - g) * KingEndTable[whiteKing] / 32;
+      P += g * ShelterPenalty[defects] / 32;
+    }
   }
   {
     const int g = whiteUnits;
     const int k = FLIP(blackKing);
-    P -= g * KingMidTable[k] / 32 + (32 - g) * KingEndTable[k] / 32;
     const int c = Col(blackKing);
     int defects = 0;
     for (int slot = c; slot <= c + 2; ++slot) defects += ShelterDefect(rear[slot][BLACK] - 1);
-    P -= g * ShelterPenalty[defects] / 32;
+    if (g >= 0 && g <= BLEND_UNITS) {
+      P -= KingBlendTable[g][k] + ShelterBlend[g][defects];
+    } else {
+      P -= g * KingMidTable[k] / 32 + (32 - g) * KingEndTable[k] / 32;
+      P -= g * ShelterPenalty[defects] / 32;
+    }
   }
 
   // 12-13. A side without pawns and with at most one minor piece cannot win.
