@@ -20,4 +20,6 @@ struct ScoreCache {
   Entry m_entries[SCORE_CACHE_SIZE];
 
   Entry& SlotOf(U64 key) { return m_entries[key & (SCORE_CACHE_SIZE - 1)]; }
+  // Starts loading the slot of key, for an evaluation that comes soon.
+  void Prefetch(U64 key) const { __builtin_prefetch(&m_entries[key & (SCORE_CACHE_SIZE - 1)]); }
 };

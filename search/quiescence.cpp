@@ -13,7 +13,9 @@ const int QUIET_CHECK_PLIES = 1;
 int Quiescence(SearchWorker& w, int alpha, int beta, int ply, int qply) {
   Position& pos = w.m_pos;
 
-  // 1. Enter the node
+  // 1. Enter the node; the evaluation's slot of the score cache starts
+  // loading meanwhile
+  w.m_scoreCache.Prefetch(pos.m_hashKey);
   w.m_PV[ply].Clear();
   w.m_nodes += 1;
 
