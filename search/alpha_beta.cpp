@@ -80,8 +80,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
   // 9. Razoring and static cut
   if (depth >= 1 && depth <= RAZOR_MAX_DEPTH && !inCheck && !isPV) {
     const int margin = RAZOR_MARGIN[depth];
-    const int e =
-        Evaluate(pos, w.m_pawnCache, w.m_scoreCache, alpha - margin, beta + margin);
+    const int e = Evaluate(pos, w.m_pawnCache, w.m_scoreCache, alpha - margin, beta + margin);
     if (e <= alpha - margin) return Quiescence(w, alpha, beta, ply, 0);
     if (e >= beta + margin) return beta;
   }
