@@ -60,6 +60,8 @@ int BishopMobility[14];
 int RookMobility[15];
 int QueenTropism[8];
 int ShelterPenalty[10];
+int KingBlendTable[BLEND_UNITS + 1][64];
+int ShelterBlend[BLEND_UNITS + 1][10];
 
 // Integer divisions truncate toward zero, so -20 / 3 is -6, not -7. Calling
 // this again recomputes the same values.
@@ -87,4 +89,10 @@ void InitEvalTables() {
   for (int n = 0; n < 15; ++n) RookMobility[n] = MobRook * (n - 7) / 7;
   for (int d = 0; d < 8; ++d) QueenTropism[d] = QueenKingTropism * (7 - d) / 7;
   for (int k = 0; k < 10; ++k) ShelterPenalty[k] = (-KingShelter * k) / 9;
+
+  for (int g = 0; g <= BLEND_UNITS; ++g) {
+    for (int f = 0; f < 64; ++f)
+      KingBlendTable[g][f] = g * KingMidTable[f] / 32 + (32 - g) * KingEndTable[f] / 32;
+    for (int k = 0; k < 10; ++k) ShelterBlend[g][k] = g * ShelterPenalty[k] / 32;
+  }
 }

@@ -47,3 +47,9 @@ extern int BishopMobility[14];  // by size of the bishop's attack set
 extern int RookMobility[15];    // by size of the rook's attack set
 extern int QueenTropism[8];     // by distance from the queen to the enemy king
 extern int ShelterPenalty[10];  // by king-shelter defect count
+// The king terms blended by the opponent's piece units g (0 to 32, the
+// units of a full set): g * Mid / 32 + (32 - g) * End / 32 for the square
+// tables, g * ShelterPenalty / 32 for the shelter, each product truncated.
+const int BLEND_UNITS = 32;
+extern int KingBlendTable[BLEND_UNITS + 1][64];
+extern int ShelterBlend[BLEND_UNITS + 1][10];

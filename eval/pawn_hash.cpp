@@ -16,7 +16,7 @@ void FillPawnEntry(PawnEntry& entry, const Position& pos) {
   entry.key = pos.m_pawnKey;
   entry.passed[WHITE] = 0;
   entry.passed[BLACK] = 0;
-  int32_t(&rear)[10][2] = entry.rearRow;
+  int8_t(&rear)[10][2] = entry.rearRow;
   for (int slot = 0; slot < 10; ++slot) {
     rear[slot][WHITE] = 0;
     rear[slot][BLACK] = 7;

@@ -8,15 +8,16 @@
 
 #include "board/position.h"
 
-struct PawnEntry {
-  uint32_t key;  // m_pawnKey of the structure held here
+// One cache line per entry, since every evaluation reads one.
+struct alignas(64) PawnEntry {
+  U64 passed[2];      // passed pawns of each colour
+  uint32_t key;       // m_pawnKey of the structure held here
+  int32_t pawnScore;  // White-relative, the pawn square table included
   // [file slot][colour], slot = file + 1; slots 0 and 9 are sentinels beside
   // the a- and h-files and keep their empty values. White: largest row of a
   // White pawn on the file (0 if none). Black: smallest row of a Black pawn
   // on the file (7 if none).
-  int32_t rearRow[10][2];
-  int32_t pawnScore;  // White-relative, the pawn square table included
-  U64 passed[2];      // passed pawns of each colour
+  int8_t rearRow[10][2];
 };
 
 const int PAWN_HASH_SIZE = 0x2000;

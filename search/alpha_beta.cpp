@@ -22,6 +22,9 @@ const int LMR_MIN_LEGAL = 4;
 const int LMR_MIN_DEPTH = 4;
 const double LMR_HISTORY_RATIO = 0.75;
 
+// Moves whose table slots are loaded ahead of their search.
+const int PREFETCH_MOVES = 3;
+
 // A fifty-move counter at this value or above makes the node a draw.
 const int FIFTY_MOVE_PLIES = 100;
 
@@ -35,7 +38,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
   w.m_PV[ply].Clear();
   w.m_nodes += 1;
   NoteSelDepth(w, ply);
-  const bool inCheck = pos.KingInCheck();
+  const bool inCheck = InCheck(pos);
 
   // 2. Limits and input
   NodeLimits(w);
@@ -78,7 +81,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
   // 9. Razoring and static cut
   if (depth >= 1 && depth <= RAZOR_MAX_DEPTH && !inCheck && !isPV) {
     const int margin = RAZOR_MARGIN[depth];
-    const int e = Evaluate(pos, w.m_pawnCache, alpha - margin, beta + margin);
+    const int e = Evaluate(pos, w.m_pawnCache, w.m_scoreCache, alpha - margin, beta + margin);
     if (e <= alpha - margin) return Quiescence(w, alpha, beta, ply, 0);
     if (e >= beta + margin) return beta;
   }
@@ -105,9 +108,26 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
   Move bestMove = 0;
   int type = HASH_ALPHA;
   int legal = 0;
+  int selected = -1;  // entries up to this one are in their final place
   for (int i = 0; i < list.count; ++i) {
-    // 12.1-12.3 Select, make, count
-    const Move m = SelectMove(list, i);
+    // 12.1-12.3 Select, make, count. Once the first move has not cut off,
+    // the next few moves are chosen ahead and their slots of the table start
+    // loading while this one is searched (selecting gives the same order
+    // whenever it is done: the values do not change in the loop).
+    Move m;
+    if (i <= selected) {
+      m = list.entries[i].move;
+    } else {
+      m = SelectMove(list, i);
+      selected = i;
+    }
+    if (i >= 1) {
+      const int ahead = i + PREFETCH_MOVES < list.count ? i + PREFETCH_MOVES : list.count - 1;
+      while (selected < ahead) {
+        ++selected;
+        PrefetchHash(shared.m_table, KeyAfterMove(pos, SelectMove(list, selected)));
+      }
+    }
     if (!pos.MakeMove(m)) continue;
     PrefetchHash(shared.m_table, pos.PositionKey());
     legal += 1;
@@ -116,7 +136,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
     AddToCounter(w.m_histTry[piece][to], depth);
 
     // 12.4 Check and seventh-rank extensions
-    const int newDepth = (pos.KingInCheck() || IsSeventhRankPush(m)) ? depth : depth - 1;
+    const int newDepth = (InCheck(pos) || IsSeventhRankPush(m)) ? depth : depth - 1;
 
     int s;
     if (!isPV && !inCheck && !IsCaptureOrPromotion(m) && legal > LMR_MIN_LEGAL && depth > LMR_MIN_DEPTH) {

@@ -1,6 +1,8 @@
 // Transposition table: sizing, probing and the replacement rule.
 #include "search/hash_table.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +16,25 @@ const double ENTRIES_PER_MB = 43690.666666666664;
 const double BYTES_PER_ENTRY = 24.0;
 const double BYTES_PER_MB = 1048576.0;
 
+// Tables of at least this size are laid on 2 MB pages where the system
+// offers them: every probe lands on a random slot, and with 4 KB pages
+// nearly every probe would also miss the address-translation cache.
+const size_t HUGE_PAGE_BYTES = size_t(2) << 20;
+
+// Zeroed memory for the entries, released with std::free.
 HashEntry* AllocateTable(U64 entries) {
-  if (entries == 0 || entries > SIZE_MAX / sizeof(HashEntry)) return nullptr;
+  if (entries == 0 || entries > (SIZE_MAX - HUGE_PAGE_BYTES) / sizeof(HashEntry)) return nullptr;
+  const size_t bytes = size_t(entries) * sizeof(HashEntry);
+#if defined(MADV_HUGEPAGE)
+  if (bytes >= HUGE_PAGE_BYTES) {
+    const size_t rounded = (bytes + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+    void* memory = nullptr;
+    if (posix_memalign(&memory, HUGE_PAGE_BYTES, rounded) != 0) return nullptr;
+    madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: ignored where unsupported
+    std::memset(memory, 0, bytes);
+    return static_cast<HashEntry*>(memory);
+  }
+#endif
   return static_cast<HashEntry*>(std::calloc(size_t(entries), sizeof(HashEntry)));
 }
 
@@ -35,7 +54,7 @@ inline U64 LoadWord(const U64& word) { return __atomic_load_n(&word, __ATOMIC_RE
 inline void StoreWord(U64& word, U64 value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
 
 inline HashEntry& SlotOf(const TranspositionTable& table, U64 key) {
-  return table.m_entries[key % table.m_size];
+  return table.m_entries[Remainder(table.m_slots, key)];
 }
 
 // Whether an entry of the current search age gives way to a new one.
@@ -78,6 +97,7 @@ void SetHashSize(TranspositionTable& table, double megabytes) {
   }
   table.m_entries = entries;
   table.m_size = entries ? size : 0;
+  table.m_slots = MakeFixedDivisor(table.m_size);
 }
 
 double HashMegabytes(const TranspositionTable& table) {

@@ -1,9 +1,12 @@
 // Transposition table: one array of entries addressed by the position key
 // modulo the number of entries, one entry per slot, no buckets. All search
-// workers share it without a lock.
+// workers share it without a lock. The remainder is taken by a reciprocal
+// computed when the table is sized (a division would cost more than the rest
+// of the probe, and on i386 and ARM it is a library call).
 #pragma once
 
 #include "board/types.h"
+#include "search/fixed_divisor.h"
 
 enum : int { HASH_ALPHA = 0x10, HASH_BETA = 0x20, HASH_EXACT = 0x40 };
 
@@ -37,7 +40,8 @@ struct HashHit {
 struct TranspositionTable {
   HashEntry* m_entries = nullptr;  // none until SetHashSize
   U64 m_size = 0;
-  int m_age = 0;  // of the current search, 0 to 15
+  FixedDivisor m_slots;  // m_size, for the slot index key % m_size
+  int m_age = 0;         // of the current search, 0 to 15
 };
 
 // Sizes the table for a request in megabytes (24 bytes per entry, at least

@@ -28,48 +28,87 @@ int HistoryValue(const SearchWorker& w, PIECE piece, FLD to) {
   return scaled / tries;
 }
 
-// The attack sets of sq for the current occupancy are carried down the
-// exchange: removing a capturer changes the bishop set only when it stood on
-// a diagonal of sq, the rook set only when it stood on a line, so most steps
-// need no new lookup. The attackers found are exactly AttacksTo of the
-// occupancy.
-int ExchangeStep(const Position& pos, FLD sq, COLOR side, int balance, int victim, U64 occupied,
-                 U64 diagonal, U64 straight) {
-  const int b = side;
-  const U64 queens = pos.m_pieceBB[WQUEEN | b];
-  U64 attackers = ((g_pawnAttacks[sq][b ^ 1] & pos.m_pieceBB[WPAWN | b]) |
-                   (g_knightAttacks[sq] & pos.m_pieceBB[WKNIGHT | b]) |
-                   (g_kingAttacks[sq] & pos.m_pieceBB[WKING | b]) |
-                   (diagonal & (pos.m_pieceBB[WBISHOP | b] | queens)) |
-                   (straight & (pos.m_pieceBB[WROOK | b] | queens))) &
-                  occupied;
-  if (!attackers) return balance;
-
-  // Least valuable attacker; the first met wins among equals.
-  int lowest = INT_MAX;
-  FLD from = NOFLD;
-  while (attackers) {
-    const FLD f = PopLSB(attackers);
-    const int v = SEE_VALUE[pos.m_board[f]];
-    if (v < lowest) {
-      lowest = v;
-      from = f;
-    }
-  }
-  const U64 removed = SquareBit(from);
-  occupied &= ~removed;
-  if (removed & g_bishopRays[sq]) diagonal = BishopAttacks(sq, occupied);
-  if (removed & g_rookRays[sq]) straight = RookAttacks(sq, occupied);
-  const int r = ExchangeStep(pos, sq, COLOR(side ^ 1), -balance - victim, lowest, occupied, diagonal,
-                             straight);
-  return balance > -r ? balance : -r;
-}
-
 }  // namespace
 
+// Sliders among the given ones that see sq: nothing stands between. Used
+// instead of the attack tables, whose rook part is too large to stay in the
+// cache; exchanges meet only a few sliders on the lines of a square.
+// The first is tested without a branch, which also serves the common case of
+// none or one: the count varies from square to square, so a loop's exit
+// would often be mispredicted.
+inline U64 SlidersInSight(FLD sq, U64 sliders, U64 occupied) {
+  const U64* between = g_between[sq];
+  U64 b = sliders & occupied;
+  const U64 first = b & (0 - b);  // 0 when there is none: s is then A8 and adds nothing
+  const int s = 63 - __builtin_ctzll(b | 0x8000000000000000ULL);
+  U64 seen = first & (0 - U64((between[s] & occupied) == 0));
+  b ^= first;
+  while (b) {
+    const FLD f = PopLSB(b);
+    if (!(between[f] & occupied)) seen |= SquareBit(f);
+  }
+  return seen;
+}
+
+// The exchange is played out forward, then scored backward: balance[k] is the
+// balance of the side to capture at step k before it captures, and the value
+// of step k is the larger of standing pat (balance[k]) and capturing (minus
+// the value of step k + 1). The attackers of sq, of both colours, are found
+// once; removing a capturer from a diagonal or line of sq brings in the
+// sliders of that kind it uncovers. The attackers met at every step are
+// exactly those of the occupancy at that step.
 int Exchange(const Position& pos, FLD sq, COLOR side, int balance, int victim, U64 occupied) {
-  return ExchangeStep(pos, sq, side, balance, victim, occupied, BishopAttacks(sq, occupied),
-                      RookAttacks(sq, occupied));
+  const U64* bb = pos.m_pieceBB;
+  const U64 diagonalMovers = bb[WBISHOP] | bb[BBISHOP] | bb[WQUEEN] | bb[BQUEEN];
+  const U64 straightMovers = bb[WROOK] | bb[BROOK] | bb[WQUEEN] | bb[BQUEEN];
+  const U64 diagonalSliders = diagonalMovers & g_bishopRays[sq];
+  const U64 straightSliders = straightMovers & g_rookRays[sq];
+  U64 attackers = (g_pawnAttacks[sq][BLACK] & bb[WPAWN]) | (g_pawnAttacks[sq][WHITE] & bb[BPAWN]) |
+                  (g_knightAttacks[sq] & (bb[WKNIGHT] | bb[BKNIGHT])) |
+                  (g_kingAttacks[sq] & (bb[WKING] | bb[BKING]));
+  attackers |= SlidersInSight(sq, diagonalSliders | straightSliders, occupied);
+
+  // One step per piece on the board at most, and the last step captures nothing.
+  int balances[66];
+  int steps = 0;
+  for (;;) {
+    balances[steps] = balance;
+    attackers &= occupied;
+    const U64 mine = attackers & pos.m_colorBB[side];
+    if (!mine) break;
+    // Least valuable attacker (knights and bishops are worth the same); the
+    // lowest bit among equals, the one PopLSB meets first.
+    U64 candidates;
+    int value;
+    if ((candidates = mine & bb[WPAWN | side])) {
+      value = SEE_VALUE[WPAWN];
+    } else if ((candidates = mine & (bb[WKNIGHT | side] | bb[WBISHOP | side]))) {
+      value = SEE_VALUE[WKNIGHT];
+    } else if ((candidates = mine & bb[WROOK | side])) {
+      value = SEE_VALUE[WROOK];
+    } else if ((candidates = mine & bb[WQUEEN | side])) {
+      value = SEE_VALUE[WQUEEN];
+    } else {
+      candidates = mine;  // the king
+      value = SEE_VALUE[WKING];
+    }
+    const U64 removed = candidates & (0 - candidates);
+    occupied ^= removed;
+    if (removed & g_bishopRays[sq])
+      attackers |= SlidersInSight(sq, diagonalSliders & ~attackers, occupied);
+    else if (removed & g_rookRays[sq])
+      attackers |= SlidersInSight(sq, straightSliders & ~attackers, occupied);
+    balance = -balance - victim;
+    victim = value;
+    side = COLOR(side ^ 1);
+    ++steps;
+  }
+  int result = balances[steps];
+  while (steps > 0) {
+    --steps;
+    result = balances[steps] > -result ? balances[steps] : -result;
+  }
+  return result;
 }
 
 int SEE(const Position& pos, Move move) {

@@ -13,7 +13,9 @@ const int QUIET_CHECK_PLIES = 1;
 int Quiescence(SearchWorker& w, int alpha, int beta, int ply, int qply) {
   Position& pos = w.m_pos;
 
-  // 1. Enter the node
+  // 1. Enter the node; the evaluation's slot of the score cache starts
+  // loading meanwhile
+  w.m_scoreCache.Prefetch(pos.m_hashKey);
   w.m_PV[ply].Clear();
   w.m_nodes += 1;
   NoteSelDepth(w, ply);
@@ -25,8 +27,8 @@ int Quiescence(SearchWorker& w, int alpha, int beta, int ply, int qply) {
   if (ply > MAX_PLY - 1) return 0;
 
   // 4. Static evaluation, in check as well
-  const bool inCheck = pos.KingInCheck();
-  const int e = Evaluate(pos, w.m_pawnCache, alpha, beta);
+  const bool inCheck = InCheck(pos);
+  const int e = Evaluate(pos, w.m_pawnCache, w.m_scoreCache, alpha, beta);
 
   // 5. Stand pat (not when in check: every evasion must be tried)
   int best = alpha;

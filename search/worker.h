@@ -7,6 +7,7 @@
 
 #include "board/position.h"
 #include "eval/pawn_hash.h"
+#include "eval/score_cache.h"
 #include "search/hash_table.h"
 #include "search/limits.h"
 
@@ -112,6 +113,7 @@ struct SearchWorker {
   // --- Kept from search to search ------------------------------------------
   PVLine m_bestPV;  // the line to play: the last iteration that did not fail low
   PawnCache m_pawnCache;
+  ScoreCache m_scoreCache;
 
   bool IsMain() const { return m_id == 0; }
 };

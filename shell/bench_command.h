@@ -3,9 +3,10 @@
 
 #include "board/types.h"
 
-// The depth of "velta bench" without a depth: a few seconds on a desktop
-// processor.
-const int BENCH_DEPTH = 9;
+// The depth of "velta bench" without a depth: about 5 seconds on the
+// development machine (19287859 nodes), well inside the minute testing
+// frameworks allow on a slow one.
+const int BENCH_DEPTH = 10;
 
 // Searches every bench position to the given depth on the engine as it
 // stands, prints a line per position and, last, "N nodes M nps"; returns N.

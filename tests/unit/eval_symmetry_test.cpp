@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "eval_test_util.h"
 
@@ -49,6 +50,65 @@ TEST_P(EvalSymmetry, FlippedPositionScoresTheSame) {
   EXPECT_EQ(count, suite.positions) << suite.file;
   // Guards against a degenerate evaluation that is symmetric by being flat.
   EXPECT_GT(nonZero, count / 2) << suite.file;
+}
+
+// The x86 programs carry two copies of the evaluation, with and without the
+// population-count instruction; both must give every score (where the
+// processor lacks the instruction, both runs use the same copy).
+TEST_P(EvalSymmetry, BothBitCountsGiveTheSameScores) {
+  InitEvalForTests();
+  const SuiteCase& suite = GetParam();
+  std::ifstream in(std::string(VELTA_TEST_DATA) + "/" + suite.file);
+  ASSERT_TRUE(in) << suite.file;
+  const bool hadPopcount = EvaluationUsesPopcount();
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    Position pos;
+    pos.ReadFEN(line.c_str());
+    int scores[2][3];
+    for (int copy = 0; copy < 2; ++copy) {
+      UsePopcountInEvaluation(copy == 1);
+      scores[copy][0] = EvalFull(pos);
+      scores[copy][1] = Eval(pos, -1, 1);
+      scores[copy][2] = Eval(pos, 300, 301);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(scores[0][i], scores[1][i]) << line << " window " << i;
+  }
+  UsePopcountInEvaluation(hadPopcount);
+}
+
+// The search's evaluation keeps full scores in a score cache: a score taken
+// from it must be the evaluation itself, with the lazy exit taken as before,
+// for the side to move (a position and its twin with the other side to move
+// are different entries), also after other positions have used its slot.
+TEST_P(EvalSymmetry, CachedScoresAreTheEvaluation) {
+  InitEvalForTests();
+  const SuiteCase& suite = GetParam();
+  std::ifstream in(std::string(VELTA_TEST_DATA) + "/" + suite.file);
+  ASSERT_TRUE(in) << suite.file;
+  static ScoreCache scores;  // too large for the stack
+  std::vector<Position> positions;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    Position pos;
+    pos.ReadFEN(line.c_str());
+    positions.push_back(pos);
+    pos.MakeNull();  // the same placement with the other side to move
+    positions.push_back(pos);
+  }
+  const int windows[][2] = {{-INFINITY_SCORE, INFINITY_SCORE}, {-1, 1}, {300, 301}, {-2000, -1900}};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Position& pos : positions) {
+      for (const auto& w : windows) {
+        EXPECT_EQ(Evaluate(pos, TestPawnCache(), scores, w[0], w[1]), Eval(pos, w[0], w[1]))
+            << "pass " << pass << " window " << w[0] << " " << w[1];
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Suites, EvalSymmetry,

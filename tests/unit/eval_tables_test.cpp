@@ -85,6 +85,23 @@ TEST(EvalTables, PieceSquareTablesByRank) {
   for (int f = 0; f < 64; ++f) EXPECT_EQ(BishopTable[f], KnightTable[f]) << f;
 }
 
+// The blended king tables hold the evaluation's two truncated products for
+// every unit count of a full set, and a position with more units (after
+// promotions) scores by the same formula.
+TEST(EvalTables, KingBlendsAreTheTruncatedProducts) {
+  InitEvalForTests();
+  for (int g = 0; g <= BLEND_UNITS; ++g) {
+    for (int f = 0; f < 64; ++f)
+      ASSERT_EQ(KingBlendTable[g][f], g * KingMidTable[f] / 32 + (32 - g) * KingEndTable[f] / 32)
+          << g << " " << f;
+    for (int k = 0; k < 10; ++k) ASSERT_EQ(ShelterBlend[g][k], g * ShelterPenalty[k] / 32) << g;
+  }
+  // 37 units against 32: Black's king term is blended beyond the table.
+  const int promoted = EvalFen("rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/QNBQKBNR w Kkq - 0 1");
+  const int mirrored = EvalFen("qnbqkbnr/1ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b Qkq - 0 1");
+  EXPECT_EQ(promoted, mirrored);
+}
+
 TEST(EvalTables, InitTwiceGivesTheSameTables) {
   InitEvalForTests();
   std::vector<int> before = Row(BishopMobility, 14);

@@ -2,6 +2,7 @@
 // layout, the mate-distance correction and the replacement rule. Slots torn
 // by two writers are tested with the threads (search_threads_test.cpp).
 #include <string>
+#include <vector>
 
 #include "search_core_fixture.h"
 #include "shell/options.h"
@@ -119,6 +120,50 @@ TEST(HashTable, UnsizedTableFindsNothingAndStoresNothing) {
   EXPECT_EQ(hit.move, 0u);
   EXPECT_EQ(hit.flags, 0);
   ClearHash(table);  // nothing to clear
+}
+
+// The slot index is taken with a reciprocal instead of a division; it must be
+// the exact remainder for every key and every table size, on every build.
+TEST(HashSlotIndex, ReciprocalGivesTheExactRemainder) {
+  const U64 divisors[] = {1,
+                          2,
+                          3,
+                          7,
+                          24,
+                          43690,
+                          1398101,  // 32 MB
+                          (U64(1) << 31) - 1,
+                          U64(1) << 32,
+                          (U64(1) << 32) + 1,
+                          0x2AAAAAAAAAAULL,
+                          (U64(1) << 63) - 1,
+                          U64(1) << 63,
+                          (U64(1) << 63) + 1,
+                          ~U64(0)};
+  for (const U64 d : divisors) {
+    const FixedDivisor f = MakeFixedDivisor(d);
+    std::vector<U64> keys = {0, 1, d - 1, d, d + 1, 2 * d - 1, ~U64(0), ~U64(0) - 1, U64(1) << 63};
+    U64 x = 0x9E3779B97F4A7C15ULL ^ d;
+    for (int i = 0; i < 4000; ++i) {
+      x ^= x << 13;  // xorshift: keys spread over all 64 bits
+      x ^= x >> 7;
+      x ^= x << 17;
+      keys.push_back(x);
+      keys.push_back(x >> (i % 64));
+    }
+    for (const U64 key : keys) ASSERT_EQ(Remainder(f, key), key % d) << key << " % " << d;
+  }
+}
+
+TEST_F(HashTableTest, EveryLoadableSizeUsesTheRemainderSlot) {
+  for (double megabytes : {0.0, 0.001, 1.0, 3.0, 32.0}) {
+    SetHashSize(Table(), megabytes);
+    const U64 key = Worker().m_pos.PositionKey();
+    RecordHere(4321, 3, 12, HASH_EXACT, 0);
+    const HashEntry& e = Table().m_entries[key % Table().m_size];
+    EXPECT_EQ(e.m_check, key ^ e.m_data ^ e.m_meta) << megabytes;
+    EXPECT_EQ(ProbedMove(), 4321u) << megabytes;
+  }
 }
 
 TEST(HashScores, MateScoresAreStoredRelativeToTheNode) {

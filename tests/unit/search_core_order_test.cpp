@@ -1,5 +1,6 @@
 // Static exchange evaluation, ordering values and the selection step.
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,76 @@ TEST(StaticExchange, EqualAttackersCaptureInPopLsbOrder) {
   const Position pos = PositionFromFen("4k3/8/8/r2p4/3r4/2N2Q2/8/3RK3 w - - 0 1");
   EXPECT_EQ(SEE(pos, MakeMoveValue(C3, D5, WKNIGHT, BPAWN)), 100);
 }
+
+// clang-format off
+const int REFERENCE_VALUE[14] = {0, 0, 100, 100, 400, 400, 400, 400, 600, 600, 1200, 1200, 20000, 20000};
+// clang-format on
+
+// The exchange as a plain recursion: every step looks up the attackers of
+// the square for the occupancy left and takes the least valuable one, the
+// first met in PopLSB order among equals.
+int ReferenceExchange(const Position& pos, FLD sq, COLOR side, int balance, int victim,
+                      U64 occupied) {
+  U64 attackers = pos.AttacksTo(sq, side, occupied) & occupied;
+  if (!attackers) return balance;
+  int lowest = 1 << 30;
+  FLD from = NOFLD;
+  while (attackers) {
+    const FLD f = PopLSB(attackers);
+    if (REFERENCE_VALUE[pos.m_board[f]] < lowest) {
+      lowest = REFERENCE_VALUE[pos.m_board[f]];
+      from = f;
+    }
+  }
+  const int r = ReferenceExchange(pos, sq, COLOR(side ^ 1), -balance - victim, lowest,
+                                  occupied & ~SquareBit(from));
+  return balance > -r ? balance : -r;
+}
+
+int ReferenceSee(const Position& pos, Move m) {
+  const PIECE promotion = Promotion(m);
+  const int* value = REFERENCE_VALUE;
+  const int gain = value[Captured(m)] + (promotion ? value[promotion] - value[WPAWN] : 0);
+  const int victim = promotion ? value[promotion] : value[Piece(m)];
+  return -ReferenceExchange(pos, To(m), COLOR(ColorOf(Piece(m)) ^ 1), -gain, victim,
+                            pos.Occupied() & ~SquareBit(From(m)));
+}
+
+// Every move of every position of the perft and bench suites and of the
+// positions one move further: exchanges with x-rays, pins ignored, kings in
+// the chain, equal attackers, promotions and en passant.
+class StaticExchangeSuite : public testing::TestWithParam<const char*> {};
+
+TEST_P(StaticExchangeSuite, AgreesWithThePlainRecursion) {
+  InitSearchTables();
+  std::ifstream file(std::string(VELTA_TEST_DATA) + "/" + GetParam());
+  ASSERT_TRUE(file.good()) << GetParam();
+  std::string line;
+  int moves = 0;
+  MoveList list, replies;
+  while (std::getline(file, line)) {
+    Position pos;
+    if (!pos.ReadFEN(line.substr(0, line.find(';')).c_str())) continue;
+    pos.GenerateAll(list);
+    for (int i = 0; i < list.count; ++i) {
+      const Move m = list.entries[i].move;
+      ASSERT_EQ(SEE(pos, m), ReferenceSee(pos, m)) << line << " " << MoveText(m);
+      ++moves;
+      if (!pos.MakeMove(m)) continue;
+      pos.GenerateAll(replies);
+      for (int j = 0; j < replies.count; ++j) {
+        const Move r = replies.entries[j].move;
+        ASSERT_EQ(SEE(pos, r), ReferenceSee(pos, r))
+            << line << " " << MoveText(m) << " " << MoveText(r);
+        ++moves;
+      }
+      pos.UndoMove();
+    }
+  }
+  EXPECT_GT(moves, 20000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Suites, StaticExchangeSuite, testing::Values("perft.epd", "bench.epd"));
 
 class MoveOrderTest : public testing::Test {
  protected:

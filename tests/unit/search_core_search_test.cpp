@@ -1,5 +1,6 @@
 // Root, alpha-beta and quiescence searches: mates, draws below the root,
 // MultiPV records, the transposition-table stores and the quiescence rules.
+#include <fstream>
 #include <string>
 
 #include "search_core_fixture.h"
@@ -26,6 +27,73 @@ bool LineEndsInMate(const PVLine& line) {
     if (pos.MakeMove(list.entries[i].move)) return false;
   }
   return pos.KingInCheck();
+}
+
+// The node's check answer, kept in the position's record, walked three plies
+// deep with null moves between: asked before the moves of a level are made
+// (as the search does), it must still agree with a fresh test after every
+// make and take-back below it.
+int CheckWalk(Position& pos, int depth, bool nullAllowed) {
+  const bool inCheck = InCheck(pos);
+  EXPECT_EQ(inCheck, pos.KingInCheck());
+  if (depth == 0) return 1;
+  int nodes = 1;
+  if (nullAllowed && !inCheck) {
+    pos.MakeNull();
+    nodes += CheckWalk(pos, depth - 1, false);
+    pos.UndoNull();
+    EXPECT_EQ(InCheck(pos), pos.KingInCheck());
+  }
+  MoveList list;
+  pos.GenerateAll(list);
+  for (int i = 0; i < list.count; ++i) {
+    if (!pos.MakeMove(list.entries[i].move)) continue;
+    nodes += CheckWalk(pos, depth - 1, true);
+    pos.UndoMove();
+    EXPECT_EQ(InCheck(pos), inCheck);
+  }
+  return nodes;
+}
+
+TEST(NodeChecks, KeptCheckAnswerFollowsMakeUndoAndNullMoves) {
+  InitSearchTables();
+  for (const char* fen :
+       {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"}) {
+    Position pos;
+    ASSERT_TRUE(pos.ReadFEN(fen));
+    EXPECT_GT(CheckWalk(pos, 3, true), 1000) << fen;
+  }
+}
+
+// The key the move loop prefetches for is the key after the move for every
+// move but promotions, en passant and moves that change the castling rights.
+TEST(NodeChecks, PrefetchKeyIsTheKeyAfterOrdinaryMoves) {
+  InitSearchTables();
+  std::ifstream file(VELTA_TEST_DATA "/perft.epd");
+  ASSERT_TRUE(file.good());
+  std::string line;
+  int exact = 0;
+  while (std::getline(file, line)) {
+    Position pos;
+    if (!pos.ReadFEN(line.substr(0, line.find(';')).c_str())) continue;
+    MoveList list;
+    pos.GenerateAll(list);
+    for (int i = 0; i < list.count; ++i) {
+      const Move m = list.entries[i].move;
+      const U64 predicted = KeyAfterMove(pos, m);
+      const uint8_t rights = pos.m_castleFlags;
+      const bool enPassant = KindOf(Piece(m)) == PAWN && To(m) == pos.m_epSquare;
+      if (!pos.MakeMove(m)) continue;
+      if (!Promotion(m) && !enPassant && pos.m_castleFlags == rights) {
+        EXPECT_EQ(predicted, pos.PositionKey()) << line << " " << MoveText(m);
+        ++exact;
+      }
+      pos.UndoMove();
+    }
+  }
+  EXPECT_GT(exact, 1000);
 }
 
 int LegalMoveCount(Position pos) {
