@@ -2,8 +2,12 @@
 #
 #   cmake -S . -B build-i686 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake
 #
-# Programs and tests run under qemu-user (qemu-i386) with the cross sysroot,
-# so ctest works on an x86-64 machine without binfmt registration.
+# Tests run the programs through the sysroot's 32-bit loader, natively, where
+# the x86-64 kernel runs 32-bit programs (as Debian's kernels do), and under
+# qemu-user (qemu-i386) otherwise; either way ctest works on an x86-64
+# machine without binfmt registration. (qemu-i386 7.2 cannot start threads
+# with this C library, so under it the tests that search with several
+# threads are skipped.)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -29,4 +33,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386;-L;/usr/${VELTA_CROSS_TRIPLE})
+set(VELTA_I386_LOADER /usr/${VELTA_CROSS_TRIPLE}/lib/ld-linux.so.2)
+execute_process(COMMAND ${VELTA_I386_LOADER} --version RESULT_VARIABLE VELTA_I386_NATIVE
+  OUTPUT_QUIET ERROR_QUIET TIMEOUT 10)
+if(VELTA_I386_NATIVE EQUAL 0)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VELTA_I386_LOADER};--library-path;/usr/${VELTA_CROSS_TRIPLE}/lib)
+else()
+  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386;-L;/usr/${VELTA_CROSS_TRIPLE})
+  set(VELTA_EMULATOR_WITHOUT_THREADS ON)
+endif()

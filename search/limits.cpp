@@ -55,7 +55,10 @@ void CheckLimits(SearchWorker& main) {
   // Until the first iteration has left a line there is no move to play.
   if (main.m_bestPV.Empty() || !ObeysLimits(shared)) return;
   const SearchLimits& limits = shared.m_limits;
-  if (limits.hardLimit != 0 && !limits.ponder && ElapsedMs(shared) >= limits.hardLimit)
+  // The clock is read every 256 nodes (a fraction of a millisecond), or at
+  // every node while strength limiting slows the search.
+  const bool clockDue = (main.m_nodes & CLOCK_CHECK_MASK) == 0 || limits.limitStrength;
+  if (limits.hardLimit != 0 && !limits.ponder && clockDue && ElapsedMs(shared) >= limits.hardLimit)
     shared.Stop();
   if (limits.nodeLimit != 0 && TotalNodes(main) >= limits.nodeLimit) shared.Stop();
 }

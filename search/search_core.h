@@ -10,8 +10,11 @@
 // A beta cut-off at or above this score makes its move the mate killer.
 const int MATE_KILLER_SCORE = CHECKMATE - (MAX_PLY - 1);
 
-// The main worker polls input once every this many nodes (a power of two).
+// The main worker polls input when its node count is a multiple of
+// INPUT_POLL_MASK + 1, and reads the clock for the hard time limit when it is
+// a multiple of CLOCK_CHECK_MASK + 1 (both powers of two).
 const U64 INPUT_POLL_MASK = 0x1FFF;
+const U64 CLOCK_CHECK_MASK = 0xFF;
 // Helpers add their nodes to the shared total once every this many.
 const U64 NODE_PUBLISH_MASK = 0x3FF;
 

@@ -2,6 +2,7 @@
 // forms, a search and an analysis with four threads, and how fast a
 // four-thread search ends on stop, quit and the end of input.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@ using namespace search_transcript;
 namespace {
 
 const char PROMPT[] = "White(1): ";
+
+// Under an emulator that cannot start threads these tests have nothing to
+// look at.
+#ifdef VELTA_NO_THREADS
+#define SKIP_WITHOUT_THREADS() GTEST_SKIP() << "the emulator cannot start threads"
+#else
+#define SKIP_WITHOUT_THREADS() (void)0
+#endif
 
 
 // The bound for a search to end after stop, quit or the end of input; an
@@ -33,8 +42,15 @@ int BaseThreads(EngineSession& s, const std::string& twoThreads, const std::stri
 }
 
 // The search threads of the engine once the command before has been answered.
+// A thread that has been joined may still be listed by the system for a
+// moment, so the count is read again for up to two seconds.
 void ExpectThreads(EngineSession& s, int base, int expected, const std::string& what) {
-  EXPECT_EQ(s.ThreadCount() - base, expected) << what;
+  int count = s.ThreadCount() - base;
+  for (long long end = EngineSession::NowMs() + 2000; count != expected && EngineSession::NowMs() < end;) {
+    usleep(10000);
+    count = s.ThreadCount() - base;
+  }
+  EXPECT_EQ(count, expected) << what;
 }
 
 void StartUci(EngineSession& s) {
@@ -48,6 +64,7 @@ void StartUci(EngineSession& s) {
 }
 
 TEST(Threads, UciOptionIsClampedToItsRange) {
+  SKIP_WITHOUT_THREADS();
   EngineSession s;
   StartUci(s);
   const int base = BaseThreads(s, "setoption name Threads value 2", "isready");
@@ -68,6 +85,7 @@ TEST(Threads, UciOptionIsClampedToItsRange) {
 }
 
 TEST(Threads, XboardCoresAndMemory) {
+  SKIP_WITHOUT_THREADS();
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   s.Send("xboard");
@@ -91,19 +109,21 @@ TEST(Threads, XboardCoresAndMemory) {
 }
 
 TEST(Threads, IniKeySetsTheThreadsAtStart) {
+  SKIP_WITHOUT_THREADS();
   EngineSession s({{"Velta.ini", "Threads 3\n"}});
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   const int atStart = s.ThreadCount();
   // Back to one search thread: two fewer.
   s.Send("cores 1");
   ASSERT_TRUE(s.Command("ping 2", "pong 2\n").size()) << s.Failure();
-  EXPECT_EQ(atStart - s.ThreadCount(), 2);
+  ExpectThreads(s, atStart - 3, 1, "cores 1");
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }
 
 // A four-thread search that is already deep, ended three ways.
 TEST(Threads, FourThreadSearchEndsAtOnce) {
+  SKIP_WITHOUT_THREADS();
   enum Ending { STOP, QUIT, END_OF_INPUT };
   for (Ending ending : {STOP, QUIT, END_OF_INPUT}) {
     EngineSession s;
@@ -132,6 +152,7 @@ TEST(Threads, FourThreadSearchEndsAtOnce) {
 }
 
 TEST(Threads, FourThreadAnalysisFollowsTheGame) {
+  SKIP_WITHOUT_THREADS();
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   s.Send("xboard");

@@ -11,6 +11,13 @@
 
 namespace {
 
+// Emulated and sanitized builds search less deep.
+#ifdef VELTA_SLOW_BUILD
+const int LESS = 2;
+#else
+const int LESS = 0;
+#endif
+
 std::vector<std::string> BenchPositions() {
   std::ifstream in(VELTA_TEST_DATA "/bench.epd");
   std::vector<std::string> positions;
@@ -36,12 +43,16 @@ class SearchThreads : public ::testing::Test {
   }
 
   void SetUp() override {
+#ifdef VELTA_NO_THREADS
+    GTEST_SKIP() << "the emulator cannot start threads";
+#endif
     m_engine = new SearchEngine;
     InitSearchEngine(*m_engine);
     SetHashSize(m_engine->m_shared.m_table, 4);
   }
 
   void TearDown() override {
+    if (!m_engine) return;
     SetThreads(*m_engine, 1);
     std::free(m_engine->m_shared.m_table.m_entries);
     delete m_engine;
@@ -69,7 +80,7 @@ TEST_F(SearchThreads, FourThreadsPlayALegalMoveInEveryBenchPosition) {
   ASSERT_EQ(positions.size(), 30u);
   for (const std::string& fen : positions) {
     bool played = false;
-    const Move move = SearchToDepth(fen, 6, played);
+    const Move move = SearchToDepth(fen, 6 - LESS, played);
     EXPECT_TRUE(played) << fen;
     Position pos;
     pos.ReadFEN(fen.c_str());
@@ -87,7 +98,7 @@ TEST_F(SearchThreads, ThreadCountChangesBetweenSearches) {
     ASSERT_EQ(SetThreads(*m_engine, threads), threads);
     EXPECT_EQ(int(m_engine->m_pool.m_threads.size()), threads - 1);
     bool played = false;
-    const Move move = SearchToDepth(fen, 5, played);
+    const Move move = SearchToDepth(fen, 5 - LESS, played);
     Position pos;
     pos.ReadFEN(fen.c_str());
     EXPECT_TRUE(played && IsLegal(pos, move)) << threads << " threads";
@@ -105,10 +116,10 @@ TEST_F(SearchThreads, OneThreadSearchesAsTheSingleThreadedEngine) {
     ClearHash(m_engine->m_shared.m_table);
     m_engine->m_shared.m_table.m_age = 0;
     bool played = false;
-    SearchToDepth(fen, 7, played);
+    SearchToDepth(fen, 7 - LESS, played);
     n = TotalNodes(MainWorker(*m_engine));
     SetThreads(*m_engine, 4);
-    SearchToDepth(fen, 7, played);
+    SearchToDepth(fen, 7 - LESS, played);
     SetThreads(*m_engine, 1);
   }
   EXPECT_EQ(nodes[0], nodes[1]);
