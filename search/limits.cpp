@@ -25,6 +25,16 @@ void SleepMs(int64_t ms) {
   while (nanosleep(&pause, &rest) != 0) pause = rest;  // resume after a signal
 }
 
+// An interface counts a move's time from sending go to reading the move, so
+// a search stops this much before its hard limit: a sixteenth of it, at most
+// 10 ms.
+const int HARD_LIMIT_MARGIN_MS = 10;
+int HardLimitMargin(int hardLimit) {
+  if (hardLimit <= 0) return 0;
+  const int share = hardLimit / 16;
+  return share < HARD_LIMIT_MARGIN_MS ? share : HARD_LIMIT_MARGIN_MS;
+}
+
 // Only thinking and the EPD test obey the hard limits; an analysis runs on.
 bool ObeysLimits(const SharedSearch& shared) {
   return shared.m_mode == THINK || shared.m_mode == EPDTEST;
@@ -58,7 +68,8 @@ void CheckLimits(SearchWorker& main) {
   // The clock is read every 256 nodes (a fraction of a millisecond), or at
   // every node while strength limiting slows the search.
   const bool clockDue = (main.m_nodes & CLOCK_CHECK_MASK) == 0 || limits.limitStrength;
-  if (limits.hardLimit != 0 && !limits.ponder && clockDue && ElapsedMs(shared) >= limits.hardLimit)
+  if (limits.hardLimit != 0 && !limits.ponder && clockDue &&
+      ElapsedMs(shared) >= limits.hardLimit - HardLimitMargin(limits.hardLimit))
     shared.Stop();
   if (limits.nodeLimit != 0 && TotalNodes(main) >= limits.nodeLimit) shared.Stop();
 }

@@ -39,6 +39,7 @@ const int IMPORT_POLL_UNITS = 1024;
 
 void ShowImportProgress(int games) {
   OutConsoleOnly("Games: %d, nodes: %d\r", games, int(g_book.size()));
+  fflush(stdout);  // a progress line has no line end
 }
 
 // book import FILE [maxPly [w|b]]

@@ -39,6 +39,7 @@ void Highlight(bool on) {
 }
 
 char* ReadInput(char* buffer) {
+  fflush(stdout);
   // One byte at a time (standard input is unbuffered), so that nothing after
   // the line is taken from the pipe and stray zero bytes are logged as read.
   int length = 0;

@@ -10,6 +10,9 @@
 // with a game as long as the game record holds (6000 half-moves) fits.
 const int LINE_BUFFER = 65536;
 
+// Bytes of standard output held until a line is complete.
+const int OUTPUT_BUFFER = 1 << 16;
+
 extern FILE* g_log;
 extern bool g_noHighlight;
 extern std::deque<std::string> g_commandQueue;
@@ -21,7 +24,8 @@ void OutConsoleOnly(const char* format, ...) __attribute__((format(printf, 1, 2)
 // Bold on or off on a terminal; never written to the log.
 void Highlight(bool on);
 // Blocks until one line has been read into buffer (LINE_BUFFER bytes), logs it
-// as read and strips its last character. At the end of standard input the
+// as read and strips its last character. What has been written of a line
+// before (a prompt) is sent first. At the end of standard input the
 // program ends with exit status 0.
 char* ReadInput(char* buffer);
 // True when a line is waiting on standard input; never waits.

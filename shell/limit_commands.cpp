@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/limit_commands.h"
+
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/shell.h"
@@ -15,6 +17,10 @@ SearchLimits& Limits() { return g_search.m_shared.m_limits; }
 
 // Moves per time control given by level; 0 when the clock covers the game.
 int s_movesPerSession = 0;
+// The limits come from the clock of the time command: with moves per
+// session they are worked out again when the engine is about to move, since
+// time arrives before the opponent's move.
+bool s_clockFromTime = false;
 
 // The engine's moves left to the next time control, counting the one it is
 // about to make (0 without moves per session).
@@ -141,6 +147,7 @@ void CmdGo(const char* line) {
   const GoWords go = ReadGoWords(line);
   if (go.incrementGiven) limits.increment = go.increment;
   if (go.applies) {
+    s_clockFromTime = false;
     ClearSearchLimits(limits);
     limits.movesToGo = go.movesToGo;
     if (go.clockGiven) SetTimeLeft(limits, go.clock);
@@ -162,6 +169,7 @@ void CmdGo(const char* line) {
 void CmdSt(const char* line) {
   char word[LINE_BUFFER];
   if (!GetWord(line, 1, word, sizeof word)) return;
+  s_clockFromTime = false;
   SetTimeLimits(SecondsToMs(strtod(word, nullptr)));
 }
 
@@ -169,6 +177,7 @@ void CmdSt(const char* line) {
 void CmdSd(const char* line) {
   char word[LINE_BUFFER];
   if (!GetWord(line, 1, word, sizeof word)) return;
+  s_clockFromTime = false;
   SearchLimits& limits = Limits();
   ClearTimeLimits();
   limits.nodeLimit = 0;
@@ -179,6 +188,7 @@ void CmdSd(const char* line) {
 void CmdSn(const char* line) {
   char word[LINE_BUFFER];
   if (!GetWord(line, 1, word, sizeof word)) return;
+  s_clockFromTime = false;
   SearchLimits& limits = Limits();
   ClearTimeLimits();
   limits.depthLimit = 0;
@@ -193,6 +203,14 @@ void CmdTime(const char* line) {
   SearchLimits& limits = Limits();
   limits.movesToGo = MovesToGo();
   SetTimeLeft(limits, ClampToInt(ParseIntClamped(word) * 10LL));
+  s_clockFromTime = true;
+}
+
+void PrepareClockForMove() {
+  if (!s_clockFromTime || s_movesPerSession == 0) return;
+  SearchLimits& limits = Limits();
+  limits.movesToGo = MovesToGo();
+  SetTimeLeft(limits, limits.timeLeft);
 }
 
 // limit MOVES MINUTES INCREMENT: only the increment (whole seconds) is used.

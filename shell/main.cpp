@@ -64,7 +64,10 @@ int main(int argc, char** argv) {
     signal(SIGINT, SIG_IGN);  // interfaces send SIGINT to their engines; it must not end us
   }
   fflush(stdout);
-  setbuf(stdout, nullptr);
+  // Output is written a line at a time, so that an interface never reads half
+  // a line; a line still open (the console prompt) goes out before input is
+  // read. Input stays unbuffered: nothing after a line is taken from the pipe.
+  setvbuf(stdout, nullptr, _IOLBF, OUTPUT_BUFFER);
   setbuf(stdin, nullptr);
 
   InitBoardTables();

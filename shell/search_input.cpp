@@ -14,6 +14,7 @@
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/game_commands.h"
+#include "shell/limit_commands.h"
 #include "shell/search_report.h"
 #include "shell/shell.h"
 
@@ -64,6 +65,7 @@ void DuringXboardPonder(SharedSearch& shared, const char* line) {
   const Move move = ParseMove(line, g_position);
   if (move != 0 && move == s_input.ponderMove) {
     g_position.PlayGameMove(move);
+    PrepareClockForMove();
     s_input.ponderMove = 0;
     s_input.ponderHit = true;
     shared.m_limits.ponder = false;

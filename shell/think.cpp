@@ -7,6 +7,7 @@
 #include "shell/book_play.h"
 #include "shell/commands.h"
 #include "shell/console.h"
+#include "shell/limit_commands.h"
 #include "shell/search_input.h"
 #include "shell/search_report.h"
 #include "shell/shell.h"
@@ -110,6 +111,7 @@ void ThinkOnce() {
   SearchLimits& limits = engine.m_shared.m_limits;
 
   // 1. The start-up sequence: new table age, no line yet
+  PrepareClockForMove();
   StartSearch(engine, g_position, THINK_POLICY, ReportingHooks());
   BeginSearchInput();
 
