@@ -9,7 +9,8 @@
 # "White loses on time", "Draw by adjudication", ...). The [Termination] tag
 # says how it ended: "normal" (by the rules) and "adjudication" are fine;
 # "time forfeit", "illegal move", "abandoned" (the engine disconnected or
-# crashed) and "stalled connection" are faults.
+# crashed) and "stalled connection" are faults: velta's fail the check, a
+# peer opponent's are only counted (opponent_faults).
 #
 # Per game one line; at the end a SUMMARY line. With -v depth=D every move
 # of velta's must show depth D, except one with a mate score, which may stop
@@ -17,8 +18,8 @@
 # took more than S seconds counts as slow_moves (information for st=). With
 # -v clock=1 (games on a clock) the least time velta had left after a move
 # is shown.
-# The exit status is 1 when a game ended by a fault or without a result, or
-# a move broke the depth rule.
+# The exit status is 1 when a game ended by a fault of velta's or without a
+# result, or a move of velta's broke the depth rule.
 
 function side_of(isWhite) { return isWhite ? "white" : "black" }
 
@@ -95,18 +96,23 @@ function finish_game(   text, whiteToMove, token, tokens, n, i, comment, reason,
 
   verdict = "ok"
   loserIsWhite = (result == "1-0") ? 0 : 1
+  loser = loserIsWhite ? white : black
   if (result !~ /^(1-0|0-1|1\/2-1\/2)$/) {
     unfinished++
     verdict = "UNFINISHED"
+  } else if (termination ~ /^(time forfeit|illegal move|abandoned|stalled connection)$/ &&
+             loser !~ /^velta/) {
+    opponentFaults++
+    verdict = "opponent fault (" termination ")"
   } else if (termination == "time forfeit") {
     timeLosses++
-    verdict = "TIME LOSS by " (loserIsWhite ? white : black)
+    verdict = "TIME LOSS by " loser
   } else if (termination == "illegal move") {
     illegalMoves++
-    verdict = "ILLEGAL MOVE by " (loserIsWhite ? white : black)
+    verdict = "ILLEGAL MOVE by " loser
   } else if (termination == "abandoned" || termination == "stalled connection") {
     disconnects++
-    verdict = "DISCONNECT (" termination ") by " (loserIsWhite ? white : black)
+    verdict = "DISCONNECT (" termination ") by " loser
   } else if (termination != "normal" && termination != "adjudication") {
     otherFaults++
     verdict = "FAULT (termination \"" termination "\")"
@@ -139,6 +145,7 @@ END {
     " max_think_s=%s (game %d)", \
     games, whiteWins, draws, blackWins, timeLosses, illegalMoves, disconnects, otherFaults, \
     unfinished, veltaMoves, maxDepth, maxThink, maxThinkGame
+  if (opponentFaults) printf " opponent_faults=%d", opponentFaults
   if (clock != "" && minLeft != "") printf " min_clock_left_s=%s (game %d)", minLeft, minLeftGame
   if (depthWanted != "") printf " depth_faults=%d mate_stops=%d", depthFaults, mateStops
   if (maxthink != "") printf " slow_moves=%d", slowMoves

@@ -164,11 +164,12 @@ if [ "$proto" = xboard ]; then
     echo "FAIL: a move took ${most} ms beyond velta's time limit (at most $max_overrun allowed)"
     fail=1
   fi
-  # Pondering: thinking lines from velta between its move and the opponent's
-  # answer. With -ponder there must be some, with -xponder ("easy") none.
+  # Pondering: thinking lines from velta after its move, before xboard sends
+  # it anything (the opponent's answer, or the result when the move ended the
+  # game). With -ponder there must be some, with -xponder ("easy") none.
   pondered=$(awk '/^[0-9]+ <first : move / { waiting = 1; seen = 0; next }
     waiting && /^[0-9]+ <first : +[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ / && !seen { n++; seen = 1 }
-    /^[0-9]+ >first : [a-h][1-8][a-h][1-8][qrbn]?$/ { waiting = 0 }
+    /^[0-9]+ >first : / { waiting = 0 }
     END { print n + 0 }' "$out/xboard-debug.log")
   echo "PONDER searches=$pondered (thinking on the opponent's time)" | tee -a "$out/summary.txt"
 else

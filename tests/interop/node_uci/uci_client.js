@@ -118,12 +118,27 @@ async function main() {
   check(/^[a-h][1-8][a-h][1-8]$/.test(result.bestmove || ''), 'bestmove after go depth',
     result.bestmove);
 
-  // Counts the bestmove lines the engine writes from now on.
+  // The bestmove lines the engine writes from now on, whole: the pipe may
+  // hand a line over in pieces, so they are put together here. (The library
+  // takes an unfinished last piece that starts with "bestmove" for the whole
+  // line, and may so miss a ponder move that comes in the next piece: the
+  // moves are read from these lines, the library's reading is only noted.)
   const bestmoves = [];
+  let unfinished = '';
   const counter = text => {
-    for (const line of text.split(/\r?\n/)) if (/^bestmove /.test(line)) bestmoves.push(line);
+    const lines = (unfinished + text).split(/\r?\n/);
+    unfinished = lines.pop();
+    for (const line of lines) if (/^bestmove /.test(line)) bestmoves.push(line);
   };
   engine.proc.stdout.on('data', counter);
+  // The words of the n-th bestmove line since the count was last emptied.
+  const bestmoveWords = async n => {
+    for (let waited = 0; bestmoves.length < n && waited < 5000; waited += 10) await sleep(10);
+    const [, move, , ponder] = (bestmoves[n - 1] || '').trim().split(/\s+/);
+    return { move, ponder };
+  };
+  const MOVE = /^[a-h][1-8][a-h][1-8][nbrq]?$/;
+  let libraryLostPonder = 0;
 
   // Pondering as an interface does it: with Ponder on, the engine names the
   // reply it expects; the interface plays both moves and sends go ponder with
@@ -132,11 +147,13 @@ async function main() {
   await within(5000, engine.setoption('Ponder', 'true'), 'setoption Ponder');
   await within(5000, engine.position('startpos', ['d2d4', 'g8f6']), 'position moves');
   const clocks = { wtime: 3000, btime: 3000, winc: 50, binc: 50 };
+  bestmoves.length = 0;
   result = await within(10000, engine.go(clocks), 'go with Ponder on');
-  check(/^[a-h][1-8][a-h][1-8]$/.test(result.bestmove || '') &&
-    /^[a-h][1-8][a-h][1-8][nbrq]?$/.test(result.ponder || ''),
-    'bestmove names the expected reply with Ponder on', `${result.bestmove} ponder ${result.ponder}`);
-  const ponderLine = ['d2d4', 'g8f6', result.bestmove, result.ponder];
+  let words = await bestmoveWords(1);
+  if (words.ponder && !result.ponder) libraryLostPonder++;
+  check(MOVE.test(words.move || '') && words.move === result.bestmove && MOVE.test(words.ponder || ''),
+    'bestmove names the expected reply with Ponder on', bestmoves[0]);
+  const ponderLine = ['d2d4', 'g8f6', words.move, words.ponder];
   await within(5000, engine.position('startpos', ponderLine), 'position with the expected reply');
   bestmoves.length = 0;
   let pondering = engine.go({ ponder: true, ...clocks });
@@ -152,8 +169,10 @@ async function main() {
   engine.write('ponderhit');
   result = await within(5000, pondering, 'bestmove after ponderhit');
   const afterHit = Date.now() - start;
-  check(/^[a-h][1-8][a-h][1-8]$/.test(result.bestmove || ''), 'bestmove after ponderhit',
-    result.bestmove);
+  words = await bestmoveWords(1);
+  if (words.ponder && !result.ponder) libraryLostPonder++;
+  check(MOVE.test(words.move || '') && words.move === result.bestmove, 'bestmove after ponderhit',
+    bestmoves[0]);
   check(afterHit < 1000, 'ponderhit: the time spent pondering counts', `${afterHit} ms`);
   check(result.info.some(i => i.depth && i.pv), 'info lines while pondering');
   await sleep(300);
@@ -163,9 +182,8 @@ async function main() {
   // A ponder miss: the engine ponders on its move and the reply it expects;
   // the opponent plays something else, so the interface stops the pondering
   // (its bestmove is not played) and starts a search on the real position.
-  check(/^[a-h][1-8][a-h][1-8][nbrq]?$/.test(result.ponder || ''), 'expected reply after ponderhit',
-    result.ponder);
-  ponderLine.push(result.bestmove, result.ponder || 'a7a6');
+  check(MOVE.test(words.ponder || ''), 'expected reply after ponderhit', bestmoves[0]);
+  ponderLine.push(words.move, words.ponder || 'a7a6');
   await within(5000, engine.position('startpos', ponderLine), 'position moves');
   bestmoves.length = 0;
   pondering = engine.go({ ponder: true, ...clocks });
@@ -174,15 +192,17 @@ async function main() {
   // as it stands.
   engine.write('stop');
   result = await within(5000, pondering, 'bestmove after stop while pondering');
-  check(/^[a-h][1-8][a-h][1-8]$/.test(result.bestmove || ''), 'bestmove after a ponder miss',
-    result.bestmove);
+  check(MOVE.test(result.bestmove || ''), 'bestmove after a ponder miss', result.bestmove);
   await within(5000, engine.setoption('Ponder', 'false'), 'setoption Ponder');
   await within(5000, engine.position('startpos', ['d2d4', 'g8f6', 'c2c4', 'e7e6']), 'position moves');
   result = await within(10000, engine.go(clocks), 'go after a ponder miss');
-  check(/^[a-h][1-8][a-h][1-8]$/.test(result.bestmove || '') && result.ponder === undefined,
-    'search after the miss, no ponder move with Ponder off', `${result.bestmove} ${result.ponder}`);
+  words = await bestmoveWords(2);
+  check(MOVE.test(words.move || '') && words.move === result.bestmove && words.ponder === undefined,
+    'search after the miss, no ponder move with Ponder off', bestmoves[1]);
   await sleep(300);
   check(bestmoves.length === 2, 'one bestmove for each go', bestmoves.length);
+  if (libraryLostPonder)
+    console.log(`note the library read ${libraryLostPonder} bestmove line(s) before the ponder move`);
 
   // go infinite in a mate in one: the search has nothing left to find after
   // a few iterations, and still waits for stop.
