@@ -3,12 +3,24 @@
 # that every game ended by the rules: mate, draw, resignation or adjudication,
 # never an illegal move, a time forfeit or a crash on velta's side.
 #
-# usage: xboard_match.sh VELTA OUTDIR [xboard|uci] [GAMES] [TIME] [INCREMENT]
+# usage: xboard_match.sh VELTA OUTDIR [xboard|uci] [GAMES] [TIME] [INCREMENT] [OPTIONS]
 #   xboard: velta speaks the xboard protocol to xboard directly;
 #   uci:    velta speaks UCI through polyglot (xboard's -fUCI).
-#   TIME is xboard's -tc (minutes:seconds), INCREMENT its -inc (seconds).
+#   TIME is xboard's -tc (minutes:seconds), INCREMENT its -inc (seconds; "-" with --mps).
+# OPTIONS:
+#   --empty    velta starts in an empty folder: no book, no Velta.ini (so no
+#              velta.log either), as on a fresh installation
+#   --ponder   both engines ponder on the opponent's time (xboard's -ponder,
+#              which sends "hard"; through polyglot velta gets go ponder and
+#              ponderhit); without it, -xponder
+#   --mps N    N moves per time control (xboard's -mps): TIME is then the time
+#              of each control, and INCREMENT is not passed on (xboard ignores
+#              -mps when -inc is given, even -inc 0)
+#   --max-overrun MS   fail when a move of velta's (xboard protocol) took more
+#              than MS milliseconds beyond its hard time limit (see
+#              think_times.awk); without it the overrun is only shown
 # Leaves in OUTDIR: games.pgn, xboard-debug.log, velta/velta.log (the engine's
-# own transcript), polyglot.log (uci only) and summary.txt.
+# own transcript, not with --empty), polyglot.log (uci only) and summary.txt.
 # Exit status: 0 pass, 1 fail, 77 skipped (programs missing).
 set -u
 
@@ -18,6 +30,20 @@ proto=${3:-xboard}
 games=${4:-2}
 tc=${5:-0:10}
 inc=${6:-0.1}
+shift $(($# < 6 ? $# : 6))
+empty=0
+ponder=-xponder
+mps=()
+max_overrun=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --empty) empty=1; shift ;;
+    --ponder) ponder=-ponder; shift ;;
+    --mps) mps=(-mps "$2"); shift 2 ;;
+    --max-overrun) max_overrun=$2; shift 2 ;;
+    *) echo "unknown option $1"; exit 2 ;;
+  esac
+done
 
 export PATH="$PATH:/usr/games:/usr/local/games"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,11 +66,13 @@ mkdir -p "$out/velta" "$out/fairymax" "$out/home"
 out=$(cd "$out" && pwd)
 # The engine runs in a folder of its own with default settings, a transcript
 # of everything it reads and writes, and a small opening book, so that games
-# differ. The book matters for xboard: without book files velta reports
-# "book.txt not found" at start-up, and xboard takes any "not found" from a
-# starting engine for a failed start.
-printf 'WriteLog 1\n' > "$out/velta/Velta.ini"
-cp "$here/openings.txt" "$out/velta/book.txt"
+# differ; or, with --empty, in a folder with nothing in it. (Without book
+# files velta says so at start-up in words that xboard must not take for a
+# failed start: the empty folder checks that.)
+if [ "$empty" -eq 0 ]; then
+  printf 'WriteLog 1\n' > "$out/velta/Velta.ini"
+  cp "$here/openings.txt" "$out/velta/book.txt"
+fi
 
 protocol_args=()
 if [ "$proto" = uci ]; then
@@ -52,22 +80,39 @@ if [ "$proto" = uci ]; then
     -adapterCommand "polyglot -noini -log true -lf \"$out/polyglot.log\" -ec \"%fcp\" -ed \"%fd\"")
 fi
 
-# A game at these clocks lasts well under two minutes; the draw adjudication
-# after 200 moves bounds it.
-limit=$((games * 150 + 60))
+# The time limit of the whole match: both clocks of a game of 150 moves each
+# (longer games are rare; the draw adjudication after 200 moves ends them),
+# plus a minute and a half of delays per game.
+base=$tc
+case $base in
+  *:*) base=$((10#${base%%:*} * 60 + 10#${base##*:})) ;;
+  *) base=$((base * 60)) ;;
+esac
+if ((${#mps[@]})); then
+  clock=$((base * ((150 + ${mps[1]} - 1) / ${mps[1]})))
+else
+  clock=$(awk -v b="$base" -v i="$inc" 'BEGIN { printf "%d", b + 150 * i }')
+fi
+limit=$((games * (2 * clock + 90) + 60))
 
-echo "xboard match: velta ($proto) vs fairymax, $games games, -tc $tc -inc $inc"
+clock_args=(-tc "$tc" -inc "$inc")
+((${#mps[@]})) && clock_args=(-tc "$tc" "${mps[@]}")
+settings="${clock_args[*]} $ponder"
+[ "$empty" -eq 1 ] && settings="$settings, empty folder"
+echo "xboard match: velta ($proto) vs fairymax, $games games, $settings"
 # In a process group of its own, so that a stuck xboard can be ended together
-# with its X server and engines.
+# with its X server and engines. (The output file exists before the watch
+# below first looks at it.)
+: >"$out/xboard-output.txt"
 HOME="$out/home" setsid timeout --kill-after=15 "$limit" \
   xvfb-run -a -s "-screen 0 800x600x24" \
   xboard -fcp "$velta" -fd "$out/velta" "${protocol_args[@]}" \
     -scp fairymax -sd "$out/fairymax" \
-    -matchGames "$games" -noGUI -tc "$tc" -inc "$inc" \
+    -matchGames "$games" -noGUI "${clock_args[@]}" \
     -saveGameFile "$out/games.pgn" \
     -debugMode true -nameOfDebugFile "$out/xboard-debug.log" \
     -autoCallFlag true -testClaims true -checkMates true -materialDraws true \
-    -adjudicateDrawMoves 200 -xponder \
+    -adjudicateDrawMoves 200 "$ponder" \
     -saveSettingsOnExit false -popupExitMessage false -soundProgram "" \
     > "$out/xboard-output.txt" 2>&1 &
 runner=$!
@@ -112,7 +157,34 @@ if grep -a -n -i -E 'exited unexpectedly|illegal move|invalid move|first chess p
 fi
 
 if [ "$proto" = xboard ]; then
-  awk -f "$here/think_times.awk" "$out/xboard-debug.log" | tee -a "$out/summary.txt"
+  overrun=$(awk -f "$here/think_times.awk" "$out/xboard-debug.log")
+  echo "$overrun" | tee -a "$out/summary.txt"
+  most=$(echo "$overrun" | sed -n 's/.* max_overrun_ms=\(-\{0,1\}[0-9]*\) .*/\1/p')
+  if [ -n "$max_overrun" ] && [ "${most:-0}" -gt "$max_overrun" ]; then
+    echo "FAIL: a move took ${most} ms beyond velta's time limit (at most $max_overrun allowed)"
+    fail=1
+  fi
+  # Pondering: thinking lines from velta after its move, before xboard sends
+  # it anything (the opponent's answer, or the result when the move ended the
+  # game). With -ponder there must be some, with -xponder ("easy") none.
+  pondered=$(awk '/^[0-9]+ <first : move / { waiting = 1; seen = 0; next }
+    waiting && /^[0-9]+ <first : +[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ / && !seen { n++; seen = 1 }
+    /^[0-9]+ >first : / { waiting = 0 }
+    END { print n + 0 }' "$out/xboard-debug.log")
+  echo "PONDER searches=$pondered (thinking on the opponent's time)" | tee -a "$out/summary.txt"
+else
+  # Through polyglot: go ... ponder, then ponderhit (the expected move came)
+  # or stop (another one did).
+  pondered=$(grep -a -c 'Adapter->Engine: go .*ponder' "$out/polyglot.log")
+  hits=$(grep -a -c 'Adapter->Engine: ponderhit' "$out/polyglot.log")
+  echo "PONDER searches=$pondered ponderhit=$hits" | tee -a "$out/summary.txt"
+fi
+if [ "$ponder" = -ponder ] && [ "$pondered" -eq 0 ]; then
+  echo "FAIL: velta never pondered"
+  fail=1
+elif [ "$ponder" = -xponder ] && [ "$pondered" -ne 0 ]; then
+  echo "FAIL: velta pondered with pondering off"
+  fail=1
 fi
 
 [ "$fail" -eq 0 ] && echo "PASS" || echo "FAIL (files in $out)"
