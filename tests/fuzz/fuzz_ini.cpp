@@ -11,10 +11,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzWriteFile("Velta.ini", data, size);
   ReadIniFile();
   if (g_iniCount < 0 || g_iniCount > INI_CAPACITY) abort();
-  for (int i = 0; i < g_iniCount; ++i)
-    if (strlen(g_ini[i].key) > 256 || strlen(g_ini[i].value) > 256 || !g_ini[i].key[0] ||
-        !g_ini[i].value[0] || strlen(g_ini[i].text) > 512 || !g_ini[i].text[0])
+  // The text (the rest of the line, less trailing spaces and carriage returns)
+  // is empty only when the value is nothing but the carriage returns a line
+  // "key \r" leaves; BookFile takes such a text for no book.
+  for (int i = 0; i < g_iniCount; ++i) {
+    const IniEntry& entry = g_ini[i];
+    if (strlen(entry.key) > 256 || strlen(entry.value) > 256 || !entry.key[0] ||
+        !entry.value[0] || strlen(entry.text) > 512)
       abort();
+    if (!entry.text[0] && strspn(entry.value, "\r") != strlen(entry.value)) abort();
+  }
   volatile int sink = IniGetInt("WriteLog", 0);
   sink = IniGetInt("UCI_LimitStrength", 0);
   sink = EloToNodeRate(IniGetInt("UCI_Elo", 2500));
