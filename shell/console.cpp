@@ -4,6 +4,7 @@
 
 #include <sys/select.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +46,15 @@ char* ReadInput(char* buffer) {
   int length = 0;
   while (length < LINE_BUFFER - 1) {
     int c = getchar();
-    if (c == EOF) break;
+    if (c == EOF) {
+      // A read cut short by a signal (a debugger, a profiler's timer) is not
+      // the end of input: read again.
+      if (ferror(stdin) && errno == EINTR) {
+        clearerr(stdin);
+        continue;
+      }
+      break;
+    }
     buffer[length++] = char(c);
     if (c == '\n') break;
   }

@@ -1,11 +1,15 @@
 // Console primitives on real descriptors: the zero-wait input test, the line
 // reader and the log mirror. Standard input and output are swapped for pipes
 // for the length of each test.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "shell/console.h"
@@ -42,7 +46,9 @@ class ConsolePipes : public ::testing::Test {
     if (m_input[1] >= 0) close(m_input[1]);
     clearerr(stdin);
   }
-  void Type(const std::string& text) { ASSERT_EQ(write(m_input[1], text.data(), text.size()), ssize_t(text.size())); }
+  void Type(const std::string& text) {
+    ASSERT_EQ(write(m_input[1], text.data(), text.size()), ssize_t(text.size()));
+  }
   std::string Log() {
     fflush(m_log);
     rewind(m_log);
@@ -62,7 +68,8 @@ class ConsolePipes : public ::testing::Test {
     RestoreOutput();
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = read(m_output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+    for (ssize_t n; (n = read(m_output[0], buffer, sizeof buffer)) > 0;)
+      text.append(buffer, size_t(n));
     close(m_output[0]);
     return text;
   }
@@ -105,6 +112,33 @@ TEST_F(ConsolePipes, ReadInputDropsTheLastCharacterWhateverItIs) {
   EXPECT_EQ(std::string(ReadInput(line)), std::string(LINE_BUFFER - 2, 'a'));
   EXPECT_EQ(std::string(ReadInput(line)), std::string(longer - (LINE_BUFFER - 1), 'a'));
   EXPECT_EQ(Log(), "fen\r\n" + std::string(longer, 'a') + "\n");
+}
+
+void IgnoreSignal(int) {}
+
+TEST_F(ConsolePipes, ReadInputReadsOnWhenASignalCutsTheReadShort) {
+  // A handler installed without SA_RESTART makes the blocked read fail with
+  // EINTR; that is no end of input (which would end the program). The read
+  // runs in a child process, so that a wrong exit ends only the child.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct sigaction action = {};
+    action.sa_handler = IgnoreSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    itimerval timer = {};
+    timer.it_value.tv_usec = 20000;
+    setitimer(ITIMER_REAL, &timer, nullptr);
+    char line[LINE_BUFFER];
+    _exit(strcmp(ReadInput(line), "ping 3") == 0 ? 42 : 1);
+  }
+  usleep(200000);  // the signal comes first, then the line
+  Type("ping 3\n");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 42) << "0: the interrupted read was taken for the end of input";
 }
 
 TEST_F(ConsolePipes, OutMirrorsToTheLogButHighlightDoesNot) {
