@@ -91,9 +91,11 @@ int main(int argc, char** argv) {
   printf("import time:     %.3f s\n", importTime);
   printf("games/second:    %.0f\n", gameCount / importTime);
   if (heapBefore >= 0)
-    printf("heap/entry:      %.1f bytes (allocator statistics)\n", double(heapAfter - heapBefore) / double(entries));
+    printf("heap/entry:      %.1f bytes (allocator statistics)\n",
+           double(heapAfter - heapBefore) / double(entries));
   if (rssBefore >= 0)
-    printf("RSS/entry:       %.1f bytes (resident memory growth)\n", double(rssAfter - rssBefore) / double(entries));
+    printf("RSS/entry:       %.1f bytes (resident memory growth)\n",
+           double(rssAfter - rssBefore) / double(entries));
 
   // Walks through the book: probe, play the chosen move, until the book ends.
   g_randomState = 12345;

@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
   }
   std::printf("checksum %lld\n", checksums[HITS]);
   if (checksums[MIXED] != checksums[HITS] || checksums[MISSES] != checksums[HITS]) {
-    std::printf("checksums differ: %lld %lld %lld\n", checksums[HITS], checksums[MIXED], checksums[MISSES]);
+    std::printf("checksums differ: %lld %lld %lld\n", checksums[HITS], checksums[MIXED],
+                checksums[MISSES]);
     return 1;
   }
   return 0;

@@ -55,8 +55,7 @@ int RunSuite(const char* path, unsigned long long maxNodes, int maxDepth) {
       int depth;
       unsigned long long count;
       if (std::sscanf(at[0] == ';' ? at + 1 : at, "D%d %llu", &depth, &count) == 2 &&
-          count <= maxNodes && depth <= maxDepth && depth > bestDepth &&
-          depth <= MAX_PERFT_DEPTH) {
+          count <= maxNodes && depth <= maxDepth && depth > bestDepth && depth <= MAX_PERFT_DEPTH) {
         bestDepth = depth;
         bestCount = count;
       }
@@ -98,7 +97,11 @@ int main(int argc, char** argv) {
     return RunSuite(argv[arg], arg + 1 < argc ? std::strtoull(argv[arg + 1], nullptr, 10) : ~0ULL,
                     maxDepth);
 
-  struct Case { const char* name; const char* fen; int depth; };
+  struct Case {
+    const char* name;
+    const char* fen;
+    int depth;
+  };
   const Case cases[] = {
       {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6},
       {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5},

@@ -17,6 +17,7 @@ U64* g_bishopTable = nullptr;
 U64* g_rookTable = nullptr;
 
 // Index widths: the number of bits of each square's mask.
+// clang-format off
 const int g_bishopBits[64] = {
     6, 5, 5, 5, 5, 5, 5, 6,
     5, 5, 5, 5, 5, 5, 5, 5,
@@ -27,7 +28,9 @@ const int g_bishopBits[64] = {
     5, 5, 5, 5, 5, 5, 5, 5,
     6, 5, 5, 5, 5, 5, 5, 6,
 };
+// clang-format on
 
+// clang-format off
 const int g_rookBits[64] = {
     12, 11, 11, 11, 11, 11, 11, 12,
     11, 10, 10, 10, 10, 10, 10, 11,
@@ -38,9 +41,11 @@ const int g_rookBits[64] = {
     11, 10, 10, 10, 10, 10, 10, 11,
     12, 11, 11, 11, 11, 11, 11, 12,
 };
+// clang-format on
 
 // Relevant-occupancy masks (rays without their edge squares) and magic
 // multipliers that map every occupancy of a mask to a collision-free index.
+// clang-format off
 const U64 g_bishopMask[64] = {
     0x0040201008040200ULL, 0x0020100804020000ULL, 0x0050080402000000ULL, 0x0028440200000000ULL,
     0x0014224000000000ULL, 0x000A102040000000ULL, 0x0004081020400000ULL, 0x0002040810204000ULL,
@@ -59,7 +64,9 @@ const U64 g_bishopMask[64] = {
     0x0002040810204000ULL, 0x0000020408102000ULL, 0x0000000204085000ULL, 0x0000000002442800ULL,
     0x0000000040221400ULL, 0x0000004020100A00ULL, 0x0000402010080400ULL, 0x0040201008040200ULL,
 };
+// clang-format on
 
+// clang-format off
 const U64 g_rookMask[64] = {
     0x7E80808080808000ULL, 0x3E40404040404000ULL, 0x5E20202020202000ULL, 0x6E10101010101000ULL,
     0x7608080808080800ULL, 0x7A04040404040400ULL, 0x7C02020202020200ULL, 0x7E01010101010100ULL,
@@ -78,7 +85,9 @@ const U64 g_rookMask[64] = {
     0x008080808080807EULL, 0x004040404040403EULL, 0x002020202020205EULL, 0x001010101010106EULL,
     0x0008080808080876ULL, 0x000404040404047AULL, 0x000202020202027CULL, 0x000101010101017EULL,
 };
+// clang-format on
 
+// clang-format off
 const U64 g_bishopMagic[64] = {
     0x8008029802002200ULL, 0x0202043082020416ULL, 0x2042012020028080ULL, 0x4000000120025400ULL,
     0x0820504018840414ULL, 0xE024404300980400ULL, 0x4200088400880400ULL, 0x2083008050421008ULL,
@@ -97,7 +106,9 @@ const U64 g_bishopMagic[64] = {
     0x0010104210042000ULL, 0x4014240402080010ULL, 0x002208020A000108ULL, 0x0104504000200014ULL,
     0x1431041080044014ULL, 0x0004011411104201ULL, 0x2010102081004004ULL, 0x4410301C82841041ULL,
 };
+// clang-format on
 
+// clang-format off
 const U64 g_rookMagic[64] = {
     0x1002090404224882ULL, 0x6808104208008124ULL, 0x1005008208040001ULL, 0x00C200088410A002ULL,
     0x48AA604985001001ULL, 0x2008820020081042ULL, 0x0040102040008101ULL, 0x1A82002080110842ULL,
@@ -116,14 +127,17 @@ const U64 g_rookMagic[64] = {
     0x1200010080420024ULL, 0x0400081012448504ULL, 0x0100080400020100ULL, 0x4600101420084200ULL,
     0x6080040800801000ULL, 0x09000B0040A00010ULL, 0x0040001000402000ULL, 0x8080014000328820ULL,
 };
+// clang-format on
 
 namespace {
 
 // The eight directions as (row step, column step), in the order the tables
 // are built: towards h, towards rank 8 and h, towards rank 8, towards rank 8
 // and a, towards a, towards rank 1 and a, towards rank 1, towards rank 1 and h.
+// clang-format off
 const int DIRECTIONS[8][2] = {{0, 1}, {-1, 1}, {-1, 0}, {-1, -1},
                               {0, -1}, {1, -1}, {1, 0},  {1, 1}};
+// clang-format on
 
 bool IsDiagonal(int d) { return d & 1; }
 
@@ -150,8 +164,8 @@ U64 ShiftTowardsA(U64 b) { return (b << 1) & NOT_FILE_H; }
 
 // Fills a magic table block by block: for every square, every subset of its
 // mask is an occupancy whose attack set is stored at its magic index.
-void FillMagicTable(U64* table, int* offsets, const U64* masks, const U64* magics,
-                    const int* bits, bool diagonal) {
+void FillMagicTable(U64* table, int* offsets, const U64* masks, const U64* magics, const int* bits,
+                    bool diagonal) {
   int offset = 0;
   for (int f = 0; f < 64; ++f) {
     offsets[f] = offset;
@@ -202,7 +216,8 @@ void InitBoardTables() {
     U64 b = SquareBit(f);
     U64 h1 = ShiftTowardsH(b), a1 = ShiftTowardsA(b);
     U64 h2 = ShiftTowardsH(h1), a2 = ShiftTowardsA(a1);
-    g_knightAttacks[f] = ((h1 | a1) << 16) | ((h1 | a1) >> 16) | ((h2 | a2) << 8) | ((h2 | a2) >> 8);
+    g_knightAttacks[f] =
+        ((h1 | a1) << 16) | ((h1 | a1) >> 16) | ((h2 | a2) << 8) | ((h2 | a2) >> 8);
     U64 row = b | h1 | a1;
     g_kingAttacks[f] = (row | (row << 8) | (row >> 8)) ^ b;
     g_pawnAttacks[f][WHITE] = (h1 | a1) << 8;

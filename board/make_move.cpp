@@ -11,6 +11,7 @@ inline bool IsCastling(Move mv) {
 }
 
 // The rook's move that goes with a castling king move.
+// clang-format off
 inline void CastleRookSquares(FLD kingTo, FLD& rookFrom, FLD& rookTo) {
   switch (kingTo) {
     case G1: rookFrom = H1; rookTo = F1; break;
@@ -19,7 +20,9 @@ inline void CastleRookSquares(FLD kingTo, FLD& rookFrom, FLD& rookTo) {
     default: rookFrom = A8; rookTo = D8; break;
   }
 }
+// clang-format on
 
+// clang-format off
 inline uint8_t CastledMark(FLD kingTo) {
   switch (kingTo) {
     case G1: return WHITE_CASTLED_SHORT;
@@ -28,6 +31,7 @@ inline uint8_t CastledMark(FLD kingTo) {
     default: return BLACK_CASTLED_LONG;
   }
 }
+// clang-format on
 
 }  // namespace
 
@@ -266,8 +270,8 @@ bool Position::PlayGameMove(Move mv) {
 // the same as walking each slider's line with the between-sets.
 bool Position::SquareAttacked(FLD f, COLOR by) const {
   const int b = by;
-  if ((g_pawnAttacks[f][b ^ 1] & m_pieceBB[WPAWN | b]) | (g_knightAttacks[f] & m_pieceBB[WKNIGHT | b]) |
-      (g_kingAttacks[f] & m_pieceBB[WKING | b]))
+  if ((g_pawnAttacks[f][b ^ 1] & m_pieceBB[WPAWN | b]) |
+      (g_knightAttacks[f] & m_pieceBB[WKNIGHT | b]) | (g_kingAttacks[f] & m_pieceBB[WKING | b]))
     return true;
   const U64 queens = m_pieceBB[WQUEEN | b];
   const U64 diagonal = (m_pieceBB[WBISHOP | b] | queens) & g_bishopRays[f];

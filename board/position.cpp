@@ -279,7 +279,8 @@ void Position::FlipColors() {
     m_material[p & 1] += PIECE_VALUE[p];
   }
   uint8_t c = copy.m_castleFlags;
-  m_castleFlags = uint8_t(((c & 0x03) << 2) | ((c & 0x0C) >> 2) | ((c & 0x30) << 2) | ((c & 0xC0) >> 2));
+  m_castleFlags =
+      uint8_t(((c & 0x03) << 2) | ((c & 0x0C) >> 2) | ((c & 0x30) << 2) | ((c & 0xC0) >> 2));
   if (m_side == BLACK) m_hashKey ^= g_sideKey;
   // The castling squares change colour with the pieces (the standard ones
   // map onto each other).

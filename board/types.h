@@ -17,6 +17,7 @@ typedef uint8_t COLOR;  // WHITE or BLACK
 //   rank 1:  a1=56  b1=57  c1=58  d1=59  e1=60  f1=61  g1=62  h1=63
 //
 // row = f / 8 (0 is rank 8), column = f % 8 (0 is file a).
+// clang-format off
 enum : FLD {
   A8, B8, C8, D8, E8, F8, G8, H8,
   A7, B7, C7, D7, E7, F7, G7, H7,
@@ -28,6 +29,7 @@ enum : FLD {
   A1, B1, C1, D1, E1, F1, G1, H1,
   NOFLD
 };
+// clang-format on
 
 inline int Row(int f) { return f >> 3; }
 inline int Col(int f) { return f & 7; }
@@ -36,6 +38,7 @@ inline FLD FLIP(int f) { return FLD(f ^ 56); }
 enum : COLOR { WHITE = 0, BLACK = 1 };
 
 // Piece codes. Kind = code >> 1 (1 pawn ... 6 king), colour = code & 1.
+// clang-format off
 enum : PIECE {
   NOPIECE = 0,
   WPAWN = 2, BPAWN = 3,
@@ -45,6 +48,7 @@ enum : PIECE {
   WQUEEN = 10, BQUEEN = 11,
   WKING = 12, BKING = 13
 };
+// clang-format on
 
 enum { PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6 };
 

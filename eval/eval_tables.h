@@ -16,18 +16,18 @@ const int MobRook = 40;
 const int QueenKingTropism = 60;
 const int KingShelter = 100;
 // Terms used as they stand.
-const int PawnDoubled = -10;         // per pawn that is not the rearmost of its file
-const int PawnIsolated = -10;        // no own pawn on either neighbouring file
-const int PawnBackward = -10;        // behind the rearmost own pawns of both neighbours
-const int BishopPair = 50;           // exactly two bishops against not exactly two
-const int LazyMargin = 150;          // lazy exit margin around the caller's window
-const int PassedPawn = 100;          // times (rank - 1) / 6, rank seen from the pawn's side
-const int UnstoppablePawn = 50;      // bare enemy king outside the square of the pawn
-const int PassedKingDistance = 5;    // per step from the enemy king to the stop square
-const int KnightOutpost = 10;        // knight on an outpost square defended by a pawn
-const int BishopTrapped = -50;       // bishop shut in on a7/b8 or g8/h7
-const int RookOn7th = 20;            // rook on the 7th rank (2nd for Black)
-const int RookOpenFile = 10;         // rook on a file without own pawns
+const int PawnDoubled = -10;       // per pawn that is not the rearmost of its file
+const int PawnIsolated = -10;      // no own pawn on either neighbouring file
+const int PawnBackward = -10;      // behind the rearmost own pawns of both neighbours
+const int BishopPair = 50;         // exactly two bishops against not exactly two
+const int LazyMargin = 150;        // lazy exit margin around the caller's window
+const int PassedPawn = 100;        // times (rank - 1) / 6, rank seen from the pawn's side
+const int UnstoppablePawn = 50;    // bare enemy king outside the square of the pawn
+const int PassedKingDistance = 5;  // per step from the enemy king to the stop square
+const int KnightOutpost = 10;      // knight on an outpost square defended by a pawn
+const int BishopTrapped = -50;     // bishop shut in on a7/b8 or g8/h7
+const int RookOn7th = 20;          // rook on the 7th rank (2nd for Black)
+const int RookOpenFile = 10;       // rook on a file without own pawns
 
 // --- Shape tables (by square, A8 = 0 ... H1 = 63, White's view) ----------------
 extern const int PawnShape[64];

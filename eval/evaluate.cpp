@@ -121,14 +121,18 @@ __attribute__((always_inline)) inline int FullScoreWith(const Position& pos, Paw
   for (U64 b = pos.m_pieceBB[WBISHOP]; b;) {
     const int f = PopLSB(b);
     P += BishopTable[f] + BishopMobility[Bits<POPCNT>(BishopAttacks(f, occupied))];
-    if ((f == B8 || f == A7) && pos.m_board[B6] == BPAWN && pos.m_board[C7] == BPAWN) P += BishopTrapped;
-    if ((f == G8 || f == H7) && pos.m_board[G6] == BPAWN && pos.m_board[F7] == BPAWN) P += BishopTrapped;
+    if ((f == B8 || f == A7) && pos.m_board[B6] == BPAWN && pos.m_board[C7] == BPAWN)
+      P += BishopTrapped;
+    if ((f == G8 || f == H7) && pos.m_board[G6] == BPAWN && pos.m_board[F7] == BPAWN)
+      P += BishopTrapped;
   }
   for (U64 b = pos.m_pieceBB[BBISHOP]; b;) {
     const int f = PopLSB(b);
     P -= BishopTable[FLIP(f)] + BishopMobility[Bits<POPCNT>(BishopAttacks(f, occupied))];
-    if ((f == B1 || f == A2) && pos.m_board[B3] == WPAWN && pos.m_board[C2] == WPAWN) P -= BishopTrapped;
-    if ((f == G1 || f == H2) && pos.m_board[G3] == WPAWN && pos.m_board[F2] == WPAWN) P -= BishopTrapped;
+    if ((f == B1 || f == A2) && pos.m_board[B3] == WPAWN && pos.m_board[C2] == WPAWN)
+      P -= BishopTrapped;
+    if ((f == G1 || f == H2) && pos.m_board[G3] == WPAWN && pos.m_board[F2] == WPAWN)
+      P -= BishopTrapped;
   }
 
   // 9. Rooks: mobility seeing through the side's own rooks, the 7th rank,

@@ -139,7 +139,8 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
     const int newDepth = (InCheck(pos) || IsSeventhRankPush(m)) ? depth : depth - 1;
 
     int s;
-    if (!isPV && !inCheck && !IsCaptureOrPromotion(m) && legal > LMR_MIN_LEGAL && depth > LMR_MIN_DEPTH) {
+    if (!isPV && !inCheck && !IsCaptureOrPromotion(m) && legal > LMR_MIN_LEGAL &&
+        depth > LMR_MIN_DEPTH) {
       // 12.5 Late-move reduction
       const bool reduce =
           LMR_HISTORY_RATIO * double(w.m_histTry[piece][to]) >= double(w.m_histSuccess[piece][to]);

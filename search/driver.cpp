@@ -91,7 +91,9 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
     // 5. Report; the owner may end the search here
     if (reports) {
       const IterationReport report = {policy.showLastCompleted ? shownDepth : depth, score,
-                                      failLow ? "?" : failHigh ? "!" : ""};
+                                      failLow    ? "?"
+                                      : failHigh ? "!"
+                                                 : ""};
       if (hooks.m_iteration(w, report)) break;
     }
 
@@ -101,7 +103,8 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
     if (policy.stopAtLimits && bestMove != 0 && score + w.m_iterDepth > CHECKMATE - 1)
       shared.Stop();
     const int mateLimit = shared.m_limits.mateLimit;
-    if (policy.stopAtLimits && mateLimit > 0 && !failLow && score >= CHECKMATE - (2 * mateLimit - 1))
+    if (policy.stopAtLimits && mateLimit > 0 && !failLow &&
+        score >= CHECKMATE - (2 * mateLimit - 1))
       shared.Stop();
 
     // 7. Next depth (a helper skips the depths of its pattern). A stop set

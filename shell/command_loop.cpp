@@ -70,6 +70,7 @@ struct CommandEntry {
 
 const DuringSearch NONE = {0, DROP_LINE};
 
+// clang-format off
 const CommandEntry COMMANDS[] = {
     // word       loop  handler          analyze              thinking             EPD test
     {"accepted",   8, CmdIgnore,     NONE,                NONE,                NONE},
@@ -126,6 +127,7 @@ const CommandEntry COMMANDS[] = {
     {"?",          0, nullptr,       NONE,                {1, STOP_SEARCH},    NONE},
     {".",          0, nullptr,       {1, SHOW_PROGRESS},  NONE,                NONE},
 };
+// clang-format on
 
 const CommandEntry* FindCommand(const char* line) {
   for (const CommandEntry& command : COMMANDS)
@@ -142,8 +144,8 @@ const char* FindCommandWord(const char* line) {
 
 SearchAction SearchActionOf(const char* line, SearchMode mode) {
   for (const CommandEntry& command : COMMANDS) {
-    const DuringSearch& during = mode == ANALYZE ? command.analyze
-                                 : mode == THINK ? command.think
+    const DuringSearch& during = mode == ANALYZE   ? command.analyze
+                                 : mode == THINK   ? command.think
                                  : mode == EPDTEST ? command.epdTest
                                                    : NONE;
     if (during.minLength > 0 && IsCommand(line, command.word, during.minLength))

@@ -91,7 +91,8 @@ void PrintBoard(Position& pos) {
   if (pos.m_undoCount > 0) {
     char buffer[16];
     Out("\n ");
-    for (int i = 0; i < pos.m_undoCount; ++i) Out("%s ", MoveToCoord(pos.m_undoStack[i].move, buffer));
+    for (int i = 0; i < pos.m_undoCount; ++i)
+      Out("%s ", MoveToCoord(pos.m_undoStack[i].move, buffer));
     Out("\n ");
   }
   Out("\n");

@@ -119,8 +119,7 @@ GoWords ReadGoWords(const char* line) {
     } else if (strcmp(word, "movetime") == 0) {
       go.moveTime = ParseIntClamped(value);
       go.moveTimeGiven = true;
-    }
-    else if (strcmp(word, "depth") == 0)
+    } else if (strcmp(word, "depth") == 0)
       go.depth = ParseIntClamped(value);
     else if (strcmp(word, "mate") == 0)
       go.mate = ParseIntClamped(value);

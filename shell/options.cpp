@@ -17,9 +17,7 @@ void ResizeHash(double megabytes) {
   }
 }
 
-void SetThreadsOption(long long count) {
-  SetThreads(g_search, int(Clamp(count, 1, MAX_THREADS)));
-}
+void SetThreadsOption(long long count) { SetThreads(g_search, int(Clamp(count, 1, MAX_THREADS))); }
 
 int KnpsToNodeRate(long long knps) { return int(Clamp(knps * 1000, 0, INT_MAX)); }
 

@@ -74,8 +74,8 @@ void DuringXboardPonder(SharedSearch& shared, const char* line) {
   if (move == 0) {
     if (IsCommand(line, "quit", 1)) exit(0);
     // The clock, and words that leave the game as it is, are taken at once.
-    static const char* const TAKEN[] = {"time",  "otim",     "post",     "nopost",
-                                        "hard",  "computer", "name",     "rating",
+    static const char* const TAKEN[] = {"time",   "otim",     "post",     "nopost",
+                                        "hard",   "computer", "name",     "rating",
                                         "random", "accepted", "rejected", "?"};
     for (const char* word : TAKEN) {
       if (IsCommand(line, word, int(strlen(word)))) {

@@ -10,9 +10,9 @@ enum Protocol { CONSOLE = 0, XBOARD = 1, UCI = 2 };
 
 extern int g_protocol;
 extern bool g_force;
-extern bool g_ponder;  // UCI option Ponder, xboard hard/easy: pondering wanted
-extern bool g_post;    // xboard post/nopost: thinking lines shown (not in UCI)
-extern Position g_position;   // the game position
+extern bool g_ponder;          // UCI option Ponder, xboard hard/easy: pondering wanted
+extern bool g_post;            // xboard post/nopost: thinking lines shown (not in UCI)
+extern Position g_position;    // the game position
 extern SearchEngine g_search;  // the table, the limits and the search workers
 // The line being run was read after a console prompt, which has no line end
 // of its own on a pipe.
@@ -47,16 +47,16 @@ const char* FindCommandWord(const char* line);
 
 // What a line does when it arrives while a search runs.
 enum SearchAction {
-  DROP_LINE = 0,   // read and forgotten
-  STOP_SEARCH,     // the search ends (thinking plays its best move)
-  END_COMMAND,     // the search ends, and so does the command that runs it (the EPD test)
-  STOP_AND_UNDO,   // the analysis ends, a move is taken back, the analysis restarts
-  SHOW_BOARD,      // the game position is shown, the search goes on
-  ANSWER_READY,    // "readyok", the search goes on
-  QUIT_PROGRAM,    // the program ends at once
-  TAKE_MULTIPV,    // setoption MultiPV takes effect, other options are dropped
-  PONDER_HIT,      // the expected move was played: the search goes on under its time limits
-  SHOW_PROGRESS,   // the analysis answers with its progress ("stat01: ...")
+  DROP_LINE = 0,  // read and forgotten
+  STOP_SEARCH,    // the search ends (thinking plays its best move)
+  END_COMMAND,    // the search ends, and so does the command that runs it (the EPD test)
+  STOP_AND_UNDO,  // the analysis ends, a move is taken back, the analysis restarts
+  SHOW_BOARD,     // the game position is shown, the search goes on
+  ANSWER_READY,   // "readyok", the search goes on
+  QUIT_PROGRAM,   // the program ends at once
+  TAKE_MULTIPV,   // setoption MultiPV takes effect, other options are dropped
+  PONDER_HIT,     // the expected move was played: the search goes on under its time limits
+  SHOW_PROGRESS,  // the analysis answers with its progress ("stat01: ...")
 };
 // The action of line during a search of the given mode, from the command table.
 SearchAction SearchActionOf(const char* line, SearchMode mode);

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // "key \r" leaves; BookFile takes such a text for no book.
   for (int i = 0; i < g_iniCount; ++i) {
     const IniEntry& entry = g_ini[i];
-    if (strlen(entry.key) > 256 || strlen(entry.value) > 256 || !entry.key[0] ||
-        !entry.value[0] || strlen(entry.text) > 512)
+    if (strlen(entry.key) > 256 || strlen(entry.value) > 256 || !entry.key[0] || !entry.value[0] ||
+        strlen(entry.text) > 512)
       abort();
     if (!entry.text[0] && strspn(entry.value, "\r") != strlen(entry.value)) abort();
   }

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
-#include <spawn.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,7 +138,8 @@ bool EngineSession::Running() {
   int status = 0;
   pid_t done = waitpid(m_pid, &status, WNOHANG);
   if (done == 0) return true;
-  if (done == m_pid) m_exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (done == m_pid)
+    m_exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   m_pid = -1;
   return false;
 }
@@ -223,7 +224,8 @@ std::string EngineSession::ReadUntil(const std::string& marker, int timeoutMs) {
       return text;
     }
     // Only the tail can still complete the marker.
-    if (m_output.size() + 1 > searchFrom + marker.size()) searchFrom = m_output.size() + 1 - marker.size();
+    if (m_output.size() + 1 > searchFrom + marker.size())
+      searchFrom = m_output.size() + 1 - marker.size();
     long long left = deadline - MonotonicMs();
     bool open = m_stdout >= 0;
     if (left <= 0 || !open) {
@@ -240,10 +242,12 @@ std::string EngineSession::ReadUntil(const std::string& marker, int timeoutMs) {
   }
 }
 
-std::string EngineSession::Command(const std::string& line, const std::string& marker, int timeoutMs) {
+std::string EngineSession::Command(const std::string& line, const std::string& marker,
+                                   int timeoutMs) {
   if (!Send(line)) {
     m_ok = false;
-    m_failure = "could not send \"" + Escape(line) + "\"; received so far: \"" + Escape(m_output) + "\"";
+    m_failure =
+        "could not send \"" + Escape(line) + "\"; received so far: \"" + Escape(m_output) + "\"";
     return "";
   }
   return ReadUntil(marker, timeoutMs);
@@ -276,8 +280,7 @@ int EngineSession::WaitExit(int timeoutMs) {
     else
       usleep(10000);
   }
-  while (Pump(0)) {
-  }
+  while (Pump(0)) {}
   CloseFd(m_stdin);
   return m_exitStatus;
 }
@@ -313,7 +316,9 @@ void EngineSession::WriteFile(const std::string& name, const std::string& text) 
   std::ofstream(m_dir + "/" + name, std::ios::binary) << text;
 }
 
-std::string EngineSession::DataFile(const std::string& name) { return std::string(VELTA_TEST_DATA) + "/" + name; }
+std::string EngineSession::DataFile(const std::string& name) {
+  return std::string(VELTA_TEST_DATA) + "/" + name;
+}
 
 std::string EngineSession::Escape(const std::string& text) {
   std::string result;

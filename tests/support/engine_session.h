@@ -27,7 +27,8 @@
 // contents, written byte for byte. Written as {{"Velta.ini", "WriteLog 1\n"}}.
 struct SessionFiles {
   SessionFiles() {}
-  SessionFiles(std::initializer_list<std::pair<const std::string, std::string>> list) : m_files(list) {}
+  SessionFiles(std::initializer_list<std::pair<const std::string, std::string>> list)
+      : m_files(list) {}
   std::map<std::string, std::string> m_files;
 };
 

@@ -57,7 +57,8 @@ TEST(PerftCommand, DepthRules) {
   }
   EXPECT_EQ(PerftOutput(s, "pe 1"), std::string("Unknown command: pe 1\n") + PROMPT);
   // There are move lists for 63 plies only.
-  EXPECT_EQ(PerftOutput(s, "perft 64"), std::string("perft: depth 64 is too deep, at most 63\n") + PROMPT);
+  EXPECT_EQ(PerftOutput(s, "perft 64"),
+            std::string("perft: depth 64 is too deep, at most 63\n") + PROMPT);
   EXPECT_EQ(PerftOutput(s, "perft 99999999999999999999"),
             std::string("perft: depth 9223372036854775807 is too deep, at most 63\n") + PROMPT);
   s.Send("quit");

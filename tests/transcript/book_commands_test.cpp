@@ -46,7 +46,8 @@ const std::string BOOK_TXT =
     "e4 f6 Nf3\n"
     "1. d4 d5\n"
     "d2d4 d7d5\n"
-    "c2c4" + std::string(251, ' ') + "d2d4 g8f6\n";
+    "c2c4" +
+    std::string(251, ' ') + "d2d4 g8f6\n";
 
 }  // namespace
 
@@ -54,7 +55,8 @@ TEST(BookStartup, WithoutBookFilesTheBookHoldsTheStartPosition) {
   EngineSession s;
   std::string start = s.ReadUntil(PROMPT);
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_NE(start.find("can't open book.bin\ncan't open book.txt: no opening book\n\nWhite(1): "), std::string::npos)
+  EXPECT_NE(start.find("can't open book.bin\ncan't open book.txt: no opening book\n\nWhite(1): "),
+            std::string::npos)
       << EngineSession::Escape(start);
 
   EXPECT_EQ(Answer(s, "bk"), " \n\nWhite(1): ");
@@ -72,8 +74,9 @@ TEST(BookStartup, BookTxtLinesInBothNotations) {
   EngineSession s({{"book.txt", BOOK_TXT}});
   std::string start = s.ReadUntil(PROMPT);
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_NE(start.find("can't open book.bin\nreading book.txt...\nbook.txt: 12 nodes\n\nWhite(1): "),
-            std::string::npos)
+  EXPECT_NE(
+      start.find("can't open book.bin\nreading book.txt...\nbook.txt: 12 nodes\n\nWhite(1): "),
+      std::string::npos)
       << EngineSession::Escape(start);
 
   EXPECT_EQ(Answer(s, "bk"), " e4 50%, d4 37%, c4 12%\n\nWhite(1): ");
@@ -100,7 +103,8 @@ TEST(BookStartup, BookBinIsPreferredAndKeepsTheCounts) {
   ASSERT_TRUE(s.Start());
   std::string start = s.ReadUntil(PROMPT);
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_NE(start.find("book.bin: 12 nodes\n\nWhite(1): "), std::string::npos) << EngineSession::Escape(start);
+  EXPECT_NE(start.find("book.bin: 12 nodes\n\nWhite(1): "), std::string::npos)
+      << EngineSession::Escape(start);
   EXPECT_EQ(start.find("book.txt"), std::string::npos) << EngineSession::Escape(start);
   EXPECT_EQ(Answer(s, "bk"), " e4 50%, d4 37%, c4 12%\n\nWhite(1): ");
 }
@@ -110,7 +114,8 @@ TEST(BookStartup, DamagedBookBinLoadsItsWholeRecords) {
   EngineSession s({{"book.bin", StartRecord(3) + std::string("\x01\x02\x03\x04\x05", 5)}});
   std::string start = s.ReadUntil(PROMPT);
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_NE(start.find("book.bin: 1 nodes\n\nWhite(1): "), std::string::npos) << EngineSession::Escape(start);
+  EXPECT_NE(start.find("book.bin: 1 nodes\n\nWhite(1): "), std::string::npos)
+      << EngineSession::Escape(start);
   EXPECT_EQ(Answer(s, "book save out.bin"), "writing out.bin...\nWhite(1): ");
   EXPECT_EQ(s.ReadFile("out.bin"), StartRecord(4));
 }

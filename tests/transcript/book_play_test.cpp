@@ -22,12 +22,12 @@ std::string Data(const std::string& name) {
 
 // The three games of book_games.pgn in coordinates, ply by ply.
 const std::vector<std::vector<std::string>> GAMES = {
-    {"g1f3", "d7d5", "g2g3", "c7c6", "f1g2", "g8f6", "d2d3", "c8g4",
-     "h2h3", "g4h5", "b2b3", "e7e6", "c1b2", "d8a5", "d1d2", "a5d2"},
-    {"d2d4", "g8f6", "c2c4", "e7e6", "g1f3", "b7b6", "g2g3", "c8a6",
-     "d1a4", "a6b7", "f1g2", "c7c5", "d4c5", "f8c5", "e1g1", "c5e7"},
-    {"d2d4", "d7d6", "c2c4", "e7e5", "d4d5", "f7f5", "e2e4", "f5e4",
-     "b1c3", "g8f6", "g1e2", "c8f5", "e2g3", "f5g6", "c1g5", "b8d7"},
+    {"g1f3", "d7d5", "g2g3", "c7c6", "f1g2", "g8f6", "d2d3", "c8g4", "h2h3", "g4h5", "b2b3", "e7e6",
+     "c1b2", "d8a5", "d1d2", "a5d2"},
+    {"d2d4", "g8f6", "c2c4", "e7e6", "g1f3", "b7b6", "g2g3", "c8a6", "d1a4", "a6b7", "f1g2", "c7c5",
+     "d4c5", "f8c5", "e1g1", "c5e7"},
+    {"d2d4", "d7d6", "c2c4", "e7e5", "d4d5", "f7f5", "e2e4", "f5e4", "b1c3", "g8f6", "g1e2", "c8f5",
+     "e2g3", "f5g6", "c1g5", "b8d7"},
 };
 
 // True when the moves played so far are the opening of one of the games.

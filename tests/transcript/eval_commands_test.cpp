@@ -189,7 +189,8 @@ TEST(EvalCommands, MirrorTestReadsAwkwardFiles) {
   for (const Case& c : cases) {
     std::string text = s.Command(std::string("mt ") + c.name, "White(40): ");
     ASSERT_TRUE(s.Ok()) << c.name << ": " << s.Failure();
-    EXPECT_EQ(EngineSession::Escape(text), EngineSession::Escape(c.output + "White(40): ")) << c.name;
+    EXPECT_EQ(EngineSession::Escape(text), EngineSession::Escape(c.output + "White(40): "))
+        << c.name;
     EXPECT_EQ(Fen(s), before) << c.name;
   }
   s.Send("quit");

@@ -55,13 +55,15 @@ TEST(FaultFiles, LogThatCannotBeOpenedIsSkipped) {
   ASSERT_TRUE(s.Start()) << s.Failure();
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   s.Command("fen", PROMPT);
-  EXPECT_NE(s.Output().find(START_FEN_LINE), std::string::npos) << EngineSession::Escape(s.Output());
+  EXPECT_NE(s.Output().find(START_FEN_LINE), std::string::npos)
+      << EngineSession::Escape(s.Output());
   ExpectItStillWorks(s);
 }
 
 TEST(FaultFiles, HostileIniFilesKeepWhatCanBeRead) {
   std::string manyPairs, manyThenHash;
-  for (int i = 0; i < 299; ++i) manyPairs += "Key" + std::to_string(i) + " " + std::to_string(i) + "\n";
+  for (int i = 0; i < 299; ++i)
+    manyPairs += "Key" + std::to_string(i) + " " + std::to_string(i) + "\n";
   manyThenHash = manyPairs + "HashMB 4\n";  // the 300th pair: beyond the table
   // A zero byte ends the line it is in as far as the reader is concerned.
   static const char BINARY[] = "\x00\x01\xff\xfe\x1b[2J \x7f\n\x00HashMB 8\nHashMB 4\n";
@@ -73,10 +75,13 @@ TEST(FaultFiles, HostileIniFilesKeepWhatCanBeRead) {
   const Case cases[] = {
       {"300 pairs, hash first", "HashMB 4\n" + manyPairs, "main hash:   174762 nodes = "},
       {"300 pairs, hash last", manyThenHash, "main hash:  1398101 nodes = "},
-      {"1000-character line", std::string(1000, 'K') + "\nHashMB 4\n", "main hash:   174762 nodes = "},
-      {"1000-character value", "Key " + std::string(1000, '7') + "\nHashMB 4\n", "main hash:   174762 nodes = "},
+      {"1000-character line", std::string(1000, 'K') + "\nHashMB 4\n",
+       "main hash:   174762 nodes = "},
+      {"1000-character value", "Key " + std::string(1000, '7') + "\nHashMB 4\n",
+       "main hash:   174762 nodes = "},
       // Read in pieces of 512 characters: the pair ends up in a piece of its own.
-      {"1000 spaces then a pair", std::string(1000, ' ') + "HashMB 4\n", "main hash:   174762 nodes = "},
+      {"1000 spaces then a pair", std::string(1000, ' ') + "HashMB 4\n",
+       "main hash:   174762 nodes = "},
       {"binary bytes", std::string(BINARY, sizeof BINARY - 1), "main hash:   174762 nodes = "},
       {"no line end at all", "HashMB 4", "main hash:   174762 nodes = "},
   };
@@ -114,8 +119,8 @@ TEST(FaultFiles, DirectoriesWhereFilesAreExpected) {
   std::string text = s.Command("load folder", PROMPT);
   ASSERT_TRUE(s.Ok()) << s.Failure();
   EXPECT_NE(text.find("Incorrect line number"), std::string::npos) << EngineSession::Escape(text);
-  for (const char* command : {"mt folder", "epdtest folder 1", "book load folder", "book import folder",
-                              "load folder 3"}) {
+  for (const char* command : {"mt folder", "epdtest folder 1", "book load folder",
+                              "book import folder", "load folder 3"}) {
     SCOPED_TRACE(command);
     s.Command(command, PROMPT);
     ASSERT_TRUE(s.Ok()) << s.Failure();
@@ -133,9 +138,11 @@ TEST(FaultFiles, DirectoriesWhereFilesAreExpected) {
 TEST(FaultFiles, EpdLinesLongerThanTheBuffer) {
   // A record padded with a 330-character comment, then an ordinary one: both
   // positions are tested and the run ends with the game position restored.
-  const std::string first = "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - bm Qg6; id \"WAC.001\"; c0 \"" +
-                            std::string(330, 'x') + "\";\n";
-  const std::string second = "r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R w KQkq - bm Nf5; id \"WAC.003\";\n";
+  const std::string first =
+      "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - bm Qg6; id \"WAC.001\"; c0 \"" +
+      std::string(330, 'x') + "\";\n";
+  const std::string second =
+      "r1b1k2r/ppppnppp/2n2q2/2b5/3NP3/2P1B3/PP3PPP/RN1QKB1R w KQkq - bm Nf5; id \"WAC.003\";\n";
   EngineSession s({{"long.epd", first + second + std::string(600, ' ') + "\n"}});
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   std::string text = s.Command("epdtest long.epd 0.2", PROMPT);

@@ -24,11 +24,10 @@ const char PROMPT[] = "White(1): ";
 // Emulated cross builds run many times slower; a hang is still far beyond.
 const int END_TIMEOUT_MS = 20000;
 
-
 struct BusyCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> setup;  // command, answer to wait for
-  std::string start;                                        // the long command
+  std::string start;                                       // the long command
   const char* running;  // text that shows it runs ("" when it prints nothing at once)
 };
 
@@ -39,7 +38,10 @@ TEST(FaultEndOfInput, WhileBusyTheEngineEndsWithStatusZero) {
   const BusyCase cases[] = {
       {"console search", {{"sd 30", PROMPT}}, "go", "KQkq -\n\n"},
       {"uci go infinite", {{"uci", "uciok"}, {"isready", "readyok"}}, "go infinite", "depth 2 "},
-      {"xboard search", {{"xboard", ""}, {"protover 2", "done=1"}, {"sd 30", ""}}, "go", "KQkq -\n\n"},
+      {"xboard search",
+       {{"xboard", ""}, {"protover 2", "done=1"}, {"sd 30", ""}},
+       "go",
+       "KQkq -\n\n"},
       {"console analysis", {}, "analyze", ""},
       {"xboard analysis", {{"xboard", ""}, {"protover 2", "done=1"}}, "analyze", ""},
       {"perft", {}, "perft 6", " - "},

@@ -42,7 +42,8 @@ TEST(Analyze, PrintsThePositionThenDeepensWithoutLimits) {
   s.Send("sn 10");
   std::string text = s.Command("analyze", "\n  3 ");
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_EQ(text.rfind(std::string("\n") + START_FEN4 + "\n\n  1 ", 0), 0u) << EngineSession::Escape(text);
+  EXPECT_EQ(text.rfind(std::string("\n") + START_FEN4 + "\n\n  1 ", 0), 0u)
+      << EngineSession::Escape(text);
   s.Send("exit");
   text = AfterStop(s);
   EXPECT_EQ(Count(text, "move "), 0) << EngineSession::Escape(text);
@@ -92,7 +93,8 @@ TEST(Analyze, UndoAndRemoveEachTakeBackOneMoveAndRestart) {
   ASSERT_TRUE(StartXboard(s)) << s.Failure();
   for (const char* line : {"force", "e2e4", "e7e5", "g1f3"}) s.Send(line);
   s.Send("analyze");
-  ASSERT_TRUE(ExpectAnalysisOf(s, "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -")) << s.Failure();
+  ASSERT_TRUE(ExpectAnalysisOf(s, "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -"))
+      << s.Failure();
   s.Send("undo");
   ASSERT_TRUE(ExpectAnalysisOf(s, AFTER_E4_E5)) << "after undo: " << s.Failure();
   s.Send("remove");
@@ -145,7 +147,8 @@ TEST(Analyze, OtherInputIsDroppedWhileItRuns) {
   ASSERT_TRUE(ExpectAnalysisOf(s, START_FEN4)) << s.Failure();
   // 'u' is undo only in the command loop, e2e5 is no move of the position,
   // and the rest is not handled during an analysis.
-  for (const char* line : {"u", "e2e5", "ping 3", "force", "go", "sd 2", "time 500", "setboard 8/8/8/8/8/8/8/K1k5 w"})
+  for (const char* line :
+       {"u", "e2e5", "ping 3", "force", "go", "sd 2", "time 500", "setboard 8/8/8/8/8/8/8/K1k5 w"})
     s.Send(line);
   // isready is answered at once and the analysis goes on.
   std::string text = s.Command("isready", "readyok\n");

@@ -12,11 +12,31 @@ using namespace protocol;
 TEST(ProtocolBadInput, UnknownAndIncompleteCommandsAreSilentInUciMode) {
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
-  for (const char* line : {"ucinewgame", "debug on", "register later", "ponderhit", "stop", "xyzzy 1 2 3",
-                           "", " ", "   isready", "quitx", "go2", "uciok", "setoption", "setoption name",
-                           "setoption name MultiPV", "setoption name MultiPV value", "setoption name Foo value 3",
-                           "setoption name multipv value 3", "position", "position fen", "position moves e2e4",
-                           "\t", "result 1-0", "?", "exit"})
+  for (const char* line : {"ucinewgame",
+                           "debug on",
+                           "register later",
+                           "ponderhit",
+                           "stop",
+                           "xyzzy 1 2 3",
+                           "",
+                           " ",
+                           "   isready",
+                           "quitx",
+                           "go2",
+                           "uciok",
+                           "setoption",
+                           "setoption name",
+                           "setoption name MultiPV",
+                           "setoption name MultiPV value",
+                           "setoption name Foo value 3",
+                           "setoption name multipv value 3",
+                           "position",
+                           "position fen",
+                           "position moves e2e4",
+                           "\t",
+                           "result 1-0",
+                           "?",
+                           "exit"})
     s.Send(line);
   EXPECT_EQ(EngineSession::Escape(Sync(s)), "");
   // None of it changed the position or the number of lines.
@@ -40,7 +60,8 @@ TEST(ProtocolBadInput, GarbageFenGivesSomePositionAndTheEngineGoesOn) {
       "position fen 99999999/8 w",
       "position fen rnbq1bnr/8/8/8/8/8/8/RNBQ1BNR w - - 0 1",
       "position fen Pk6/8/8/8/8/8/8/RK5p b KQkq a9 -5 -7",
-      "position fen 11111111111111111111111111111111111111111111111111111111111111111111111111111111",
+      "position fen "
+      "11111111111111111111111111111111111111111111111111111111111111111111111111111111",
   };
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
@@ -89,7 +110,8 @@ TEST(ProtocolBadInput, LongestLines) {
   std::string text = s.Command(whole, "bestmove ");
   ASSERT_TRUE(s.Ok()) << s.Failure();
   s.ReadUntil("\n");
-  EXPECT_LT(Field(LastSummary(text), "time"), 1000) << "the move time at the end of the line counts";
+  EXPECT_LT(Field(LastSummary(text), "time"), 1000)
+      << "the move time at the end of the line counts";
   EXPECT_EQ(EngineSession::Escape(Sync(s)), "");
 
   s.Send("position startpos");

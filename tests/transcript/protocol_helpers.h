@@ -80,7 +80,8 @@ inline std::string LastSummary(const std::string& text) {
 inline int MaxDepth(const std::string& text) {
   long long depth = 0;
   for (const std::string& line : Lines(text))
-    if (line.rfind("info multipv ", 0) == 0 && Field(line, "depth") > depth) depth = Field(line, "depth");
+    if (line.rfind("info multipv ", 0) == 0 && Field(line, "depth") > depth)
+      depth = Field(line, "depth");
   return int(depth);
 }
 

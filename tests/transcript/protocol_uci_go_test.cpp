@@ -22,7 +22,6 @@ namespace {
 // first iteration alone takes minutes.
 const char QUEENS[] = "kqqqqqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQQQQK w - - 0 1";
 
-
 // How long an answer to stop or quit may take.
 long long AnswerBoundMs() { return EngineSession::SlowEngine() ? 3000 : 100; }
 
@@ -84,7 +83,8 @@ TEST(UciGo, MateStopsOnceAMateThatShortIsProven) {
       // Mate in one: found at once.
       {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go mate 1", "mate 1"},
       // Mate in two asked for with a longer bound: ends as soon as it is seen.
-      {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "go mate 3", "mate 1"},
+      {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "go mate 3",
+       "mate 1"},
       {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", "go mate 3", "mate 2"},
   };
   for (const Case& c : cases) {
@@ -260,7 +260,8 @@ TEST(UciGo, FirstIterationAnswersAtOnce) {
       s.Send("quit");
     }
     EXPECT_EQ(s.WaitExit(), 0);
-    EXPECT_LE(EngineSession::NowMs() - start, AnswerBoundMs() + (ending == STOP ? 0 : 200)) << ending;
+    EXPECT_LE(EngineSession::NowMs() - start, AnswerBoundMs() + (ending == STOP ? 0 : 200))
+        << ending;
   }
 }
 

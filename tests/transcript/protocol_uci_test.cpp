@@ -30,7 +30,8 @@ const char UCI_BLOCK[] =
 
 // Runs a search in UCI mode and returns its output up to and including the
 // bestmove line.
-std::string Search(EngineSession& s, const std::string& go, int timeoutMs = EngineSession::DEFAULT_TIMEOUT_MS) {
+std::string Search(EngineSession& s, const std::string& go,
+                   int timeoutMs = EngineSession::DEFAULT_TIMEOUT_MS) {
   std::string text = s.Command(go, "bestmove ", timeoutMs);
   if (s.Ok()) text += s.ReadUntil("\n");
   return text;
@@ -63,17 +64,22 @@ TEST(Uci, PositionSetsTheGamePosition) {
   const char* const AFTER_D4 = "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq d3";
   const Case cases[] = {
       {"position startpos", START_FEN4},
-      {"position startpos moves e2e4 e7e5 g1f3", "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -"},
+      {"position startpos moves e2e4 e7e5 g1f3",
+       "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -"},
       // The second e2e4 is no move of the position: the list ends there.
-      {"position startpos moves e2e4 e2e4 g1f3", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
-      {"position startpos moves   e2e4    e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
+      {"position startpos moves e2e4 e2e4 g1f3",
+       "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
+      {"position startpos moves   e2e4    e7e5",
+       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
       // The third word is passed over whatever it is.
       {"position startpos e2e4 e7e5", START_FEN4},
       {"position startpos xx e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"},
       // Moves are read like typed moves, so algebraic text works too.
-      {"position startpos moves e4 Nf6", "rnbqkb1r/pppppppp/5n2/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -"},
+      {"position startpos moves e4 Nf6",
+       "rnbqkb1r/pppppppp/5n2/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -"},
       {"position fen 8/8/8/8/8/8/8/K1k5 w - - 0 1", "8/8/8/8/8/8/8/K1k5 w - -"},
-      {"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1 moves e7e5 xyz g1f3",
+      {"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1 moves e7e5 xyz "
+       "g1f3",
        "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
       // The moves start after the first word "moves", wherever it stands.
       {"position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 junk moves e1e2 moves e8e7",
@@ -175,7 +181,8 @@ TEST(Uci, HashOptionResizesTheTable) {
   s.Send("setoption name Hash value 1");
   EXPECT_EQ(Sync(s), "");
   s.Send("xboard");
-  EXPECT_EQ(s.Command("setoption name Hash value 1", "MB\n"), "main hash:    43690 nodes = 0.999985 MB\n");
+  EXPECT_EQ(s.Command("setoption name Hash value 1", "MB\n"),
+            "main hash:    43690 nodes = 0.999985 MB\n");
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }
@@ -198,7 +205,8 @@ TEST(Uci, MultiPVSetsTheNumberOfLines) {
     int reports = Count(text, "info multipv 1 ");
     EXPECT_EQ(reports, 3) << c.value << "\n" << text;  // depths 1 to 3
     for (int j = 2; j <= c.lines; ++j)
-      EXPECT_EQ(Count(text, "info multipv " + std::to_string(j) + " "), reports) << c.value << " line " << j;
+      EXPECT_EQ(Count(text, "info multipv " + std::to_string(j) + " "), reports)
+          << c.value << " line " << j;
     EXPECT_EQ(Count(text, "info multipv " + std::to_string(c.lines + 1) + " "), 0) << c.value;
   }
   s.Send("quit");

@@ -17,7 +17,6 @@ using search_transcript::ThinkingLines;
 
 namespace {
 
-
 // The moves of a thinking line's best line in algebraic notation, without
 // move numbers, check marks and comments.
 std::vector<std::string> LineMoves(const std::string& line) {
@@ -26,8 +25,8 @@ std::vector<std::string> LineMoves(const std::string& line) {
   for (std::string word; in >> word;) {
     if (word[0] == '{') break;
     if (word.back() == '.' || word == "...") continue;
-    while (!word.empty() && (word.back() == '+' || word.back() == '#' || word.back() == '!' ||
-                             word.back() == '?'))
+    while (!word.empty() &&
+           (word.back() == '+' || word.back() == '#' || word.back() == '!' || word.back() == '?'))
       word.pop_back();
     moves.push_back(word);
   }

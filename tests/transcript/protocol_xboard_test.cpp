@@ -21,10 +21,12 @@ TEST(Xboard, HandshakePrintsTheFeatureLineBetweenEmptyLines) {
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   s.Send("xboard");
   EXPECT_EQ(EngineSession::Escape(s.ReadFor(300)), "");  // no answer, no prompt
-  EXPECT_EQ(EngineSession::Escape(s.Command("protover 2", "done=1\n\n")), EngineSession::Escape(FEATURES));
+  EXPECT_EQ(EngineSession::Escape(s.Command("protover 2", "done=1\n\n")),
+            EngineSession::Escape(FEATURES));
   EXPECT_EQ(EngineSession::Escape(s.ReadFor(200)), "");
   // The version is not read.
-  EXPECT_EQ(EngineSession::Escape(s.Command("protover", "done=1\n\n")), EngineSession::Escape(FEATURES));
+  EXPECT_EQ(EngineSession::Escape(s.Command("protover", "done=1\n\n")),
+            EngineSession::Escape(FEATURES));
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }
@@ -35,8 +37,10 @@ TEST(Xboard, PingAnswersWithTheLineItself) {
     const char* answer;  // "" = not a ping
   };
   const Case cases[] = {
-      {"ping 12", "pong 12\n"}, {"ping 7", "pong 7\n"}, {"ping", "pong\n"},
-      {"ping  3 extra", "pong  3 extra\n"}, {"pingx 3", ""}, {"pin 3", ""}, {"Ping 3", ""},
+      {"ping 12", "pong 12\n"}, {"ping 7", "pong 7\n"},
+      {"ping", "pong\n"},       {"ping  3 extra", "pong  3 extra\n"},
+      {"pingx 3", ""},          {"pin 3", ""},
+      {"Ping 3", ""},
   };
   EngineSession s;
   ASSERT_TRUE(StartXboard(s)) << s.Failure();
@@ -65,8 +69,9 @@ TEST(Xboard, OpponentMoveIsAnsweredWithAMoveLine) {
   s.Command("protover 2", "done=1\n\n");
   // What xboard sends before a game; the commands it has that velta lacks
   // are ignored without a word. (sd comes last: time replaces a depth limit.)
-  for (const char* line : {"accepted setboard", "new", "random", "level 40 5 0", "post", "hard", "easy",
-                           "computer", "name Opponent", "time 30000", "otim 30000", "sd 2"}) {
+  for (const char* line :
+       {"accepted setboard", "new", "random", "level 40 5 0", "post", "hard", "easy", "computer",
+        "name Opponent", "time 30000", "otim 30000", "sd 2"}) {
     s.Send(line);
   }
   EXPECT_EQ(s.Command("ping 2", "pong 2\n"), "pong 2\n");
@@ -87,7 +92,7 @@ TEST(Xboard, OpponentMoveIsAnsweredWithAMoveLine) {
   EXPECT_EQ(Count(s.Command("ping 3", "pong 3\n"), "move "), 0);
   text = s.Command("go", "\nmove ");
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_EQ(text.find("\n") , 0u);
+  EXPECT_EQ(text.find("\n"), 0u);
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }

@@ -24,7 +24,6 @@ const char PROMPT[] = "White(1): ";
 #define SKIP_WITHOUT_THREADS() (void)0
 #endif
 
-
 // The bound for a search to end after stop, quit or the end of input; an
 // emulated or sanitized build runs many times slower.
 long long EndBoundMs() { return EngineSession::SlowEngine() ? 3000 : 100; }
@@ -46,7 +45,8 @@ int BaseThreads(EngineSession& s, const std::string& twoThreads, const std::stri
 // moment, so the count is read again for up to two seconds.
 void ExpectThreads(EngineSession& s, int base, int expected, const std::string& what) {
   int count = s.ThreadCount() - base;
-  for (long long end = EngineSession::NowMs() + 2000; count != expected && EngineSession::NowMs() < end;) {
+  for (long long end = EngineSession::NowMs() + 2000;
+       count != expected && EngineSession::NowMs() < end;) {
     usleep(10000);
     count = s.ThreadCount() - base;
   }

@@ -21,7 +21,8 @@ const char START_FEN_TEXT[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
   std::string received = s.Command(line, marker);
   if (text) *text = received;
   if (s.Ok()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "after \"" << EngineSession::Escape(line) << "\": " << s.Failure();
+  return ::testing::AssertionFailure()
+         << "after \"" << EngineSession::Escape(line) << "\": " << s.Failure();
 }
 
 // The answer to line up to and including the next prompt (any side, any move).
@@ -35,7 +36,8 @@ std::string Answer(EngineSession& s, const std::string& line) {
 std::string Fen(EngineSession& s) {
   std::string text = Answer(s, "fen");
   size_t end = text.find("\n\n");
-  return end == std::string::npos ? "(no fen: " + EngineSession::Escape(text) + ")" : text.substr(0, end);
+  return end == std::string::npos ? "(no fen: " + EngineSession::Escape(text) + ")"
+                                  : text.substr(0, end);
 }
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
@@ -55,7 +57,7 @@ TEST(CommandLoop, PromptsFollowTheSideAndMoveNumber) {
       {"e7e5", "White(2): "},
       {"Nf3", "Black(2): "},
       {"setboard 4k3/8/8/8/8/8/8/4K3 b - - 12 30", "Black(30): "},
-      {"setboard", "Black(30): "},    // no text: nothing changes
+      {"setboard", "Black(30): "},  // no text: nothing changes
       {"setboard ", "Black(30): "},
       {"setboard 8/8", "Black(30): "},  // too short to be read
       {"setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "White(1): "},
@@ -73,10 +75,10 @@ TEST(CommandLoop, PromptsFollowTheSideAndMoveNumber) {
 TEST(CommandLoop, UnknownLinesAreReportedInConsoleMode) {
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
-  const char* lines[] = {"stop", "exit", "?",    "boo",  " quit", "quitx", "s",  "f",
-                         "g",    "l",    "m",    "n",    "p",     "r",     "t",  "",
-                         "xx",   "e2e5", "O-O",  "Nf6",  "e7e5",  "go\t",  "\tquit", "fe",
-                         "ne",   ".",    "resul", "ponder", "na", "co",   "ea", "ha"};
+  const char* lines[] = {"stop", "exit", "?",     "boo",    " quit", "quitx", "s",      "f",
+                         "g",    "l",    "m",     "n",      "p",     "r",     "t",      "",
+                         "xx",   "e2e5", "O-O",   "Nf6",    "e7e5",  "go\t",  "\tquit", "fe",
+                         "ne",   ".",    "resul", "ponder", "na",    "co",    "ea",     "ha"};
   for (const char* line : lines) {
     std::string text;
     ASSERT_TRUE(Ask(s, line, PROMPT, &text));
@@ -89,10 +91,12 @@ TEST(CommandLoop, ProtocolModesDropUnknownLinesAndThePrompt) {
   for (const char* mode : {"uci", "xboard"}) {
     EngineSession s;
     ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
-    for (const char* line : {mode, "stop", "foo", " quit", "", "force", "e2e4"}) ASSERT_TRUE(s.Send(line));
+    for (const char* line : {mode, "stop", "foo", " quit", "", "force", "e2e4"})
+      ASSERT_TRUE(s.Send(line));
     std::string text = s.Command("fen", "KQkq e3\n\n");
     ASSERT_TRUE(s.Ok()) << mode << ": " << s.Failure();
-    EXPECT_EQ(text.find("Unknown command"), std::string::npos) << mode << ": " << EngineSession::Escape(text);
+    EXPECT_EQ(text.find("Unknown command"), std::string::npos)
+        << mode << ": " << EngineSession::Escape(text);
     EXPECT_EQ(text.find("): "), std::string::npos) << mode << ": " << EngineSession::Escape(text);
     s.Send("quit");
     EXPECT_EQ(s.WaitExit(), 0) << mode;
@@ -145,7 +149,8 @@ TEST(GameCommands, BoardShowsTheGridAndTheMovesSinceSetUp) {
             EngineSession::Escape("\n" + grid + "\n e2e4 e7e5 \n \nWhite(2): "));
   // Set up from text: the same grid without a move line.
   Answer(s, "setboard rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2");
-  EXPECT_EQ(EngineSession::Escape(Answer(s, "b")), EngineSession::Escape("\n" + grid + "\nWhite(2): "));
+  EXPECT_EQ(EngineSession::Escape(Answer(s, "b")),
+            EngineSession::Escape("\n" + grid + "\nWhite(2): "));
 }
 
 TEST(GameCommands, ListShowsEveryGeneratedMove) {
@@ -164,10 +169,11 @@ TEST(GameCommands, ListShowsEveryGeneratedMove) {
 }
 
 TEST(GameCommands, LoadReadsOneLineOfAFile) {
-  EngineSession s({{"two.epd", "8/8/8/8/8/8/8/K6k w - - 0 1 bm Ka2;\n4k3/8/8/8/8/8/8/4K2R w K - 0 1\n"},
-                   {"crlf.epd", "8/8/8/4k3/8/8/8/4K3 b - - 0 1\r\n"},
-                   {"nolf.epd", "8/8/8/8/8/8/8/K6k b - -"},
-                   {"empty.epd", ""}});
+  EngineSession s(
+      {{"two.epd", "8/8/8/8/8/8/8/K6k w - - 0 1 bm Ka2;\n4k3/8/8/8/8/8/8/4K2R w K - 0 1\n"},
+       {"crlf.epd", "8/8/8/4k3/8/8/8/4K3 b - - 0 1\r\n"},
+       {"nolf.epd", "8/8/8/8/8/8/8/K6k b - -"},
+       {"empty.epd", ""}});
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   struct Step {
     const char* line;
@@ -196,7 +202,8 @@ TEST(GameCommands, LoadReadsOneLineOfAFile) {
     std::string text = Answer(s, step.line);
     size_t prompt = std::min(text.rfind("White("), text.rfind("Black("));
     ASSERT_NE(prompt, std::string::npos) << step.line;
-    EXPECT_EQ(EngineSession::Escape(text.substr(0, prompt)), EngineSession::Escape(step.answer)) << step.line;
+    EXPECT_EQ(EngineSession::Escape(text.substr(0, prompt)), EngineSession::Escape(step.answer))
+        << step.line;
     EXPECT_EQ(Fen(s), step.fen) << step.line;
   }
 }
@@ -222,7 +229,8 @@ TEST(GameCommands, UndoAndRemoveTakeBackWhatThereIs) {
   EXPECT_EQ(Answer(s, "e1c1"), "Black(20): ");
   EXPECT_EQ(Answer(s, "e8d7"), "Black(20): ");  // into the rook's file: refused
   EXPECT_EQ(Answer(s, "e8e7"), "White(21): ");
-  for (const char* line : {"remove", "remove", "undo"}) EXPECT_EQ(Answer(s, line), "White(20): ") << line;
+  for (const char* line : {"remove", "remove", "undo"})
+    EXPECT_EQ(Answer(s, line), "White(20): ") << line;
   EXPECT_EQ(Fen(s), "4k3/8/8/8/8/8/8/R3K3 w Q -");
   EXPECT_EQ(Answer(s, "O-O-O"), "Black(20): ");
   EXPECT_EQ(Fen(s), "4k3/8/8/8/8/8/8/2KR4 b - -");
@@ -365,9 +373,10 @@ TEST(Input, MovesBeyondTheGameRecordAreRefusedSilently) {
 TEST(CommandLoop, InterfaceWordsAreAcceptedSilently) {
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
-  for (const char* line : {"result 1-0 {White mates}", "computer", "name Opponent", "rating 2400 2300",
-                           "random", "accepted setboard", "rejected usermove", "ucinewgame",
-                           "ponderhit", "post", "nopost", "hard", "easy", "level 40 5 0"}) {
+  for (const char* line :
+       {"result 1-0 {White mates}", "computer", "name Opponent", "rating 2400 2300", "random",
+        "accepted setboard", "rejected usermove", "ucinewgame", "ponderhit", "post", "nopost",
+        "hard", "easy", "level 40 5 0"}) {
     std::string text;
     ASSERT_TRUE(Ask(s, line, PROMPT, &text));
     EXPECT_EQ(text, PROMPT) << line;

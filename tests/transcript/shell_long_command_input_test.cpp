@@ -16,7 +16,6 @@ namespace {
 
 const char PROMPT[] = "White(1): ";
 
-
 // From a line sent (or the input closed) to its effect: the program's exit or
 // the stopped command's last output. Emulated and sanitizer builds are many
 // times slower, also in ending the process.

@@ -14,7 +14,8 @@ const char PROMPT[] = "White(1): ";
 
 std::string WithoutEscapes(std::string text) {
   for (const char* sequence : {"\033[1m", "\033[m"})
-    for (size_t at; (at = text.find(sequence)) != std::string::npos;) text.erase(at, strlen(sequence));
+    for (size_t at; (at = text.find(sequence)) != std::string::npos;)
+      text.erase(at, strlen(sequence));
   return text;
 }
 
@@ -44,7 +45,8 @@ TEST(Startup, NoEscapeSequencesAfterStartupOnAPipe) {
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   // The board display and prompts would highlight on a terminal.
-  for (const char* line : {"board", "force", "e2e4", "board", "fen", "list", "new", "b", "sd 1", "go"}) {
+  for (const char* line :
+       {"board", "force", "e2e4", "board", "fen", "list", "new", "b", "sd 1", "go"}) {
     s.Command(line, "): ");
     ASSERT_TRUE(s.Ok()) << line << ": " << s.Failure();
   }
@@ -73,7 +75,8 @@ TEST(Startup, QuitAndEndOfInputEndWithStatusZero) {
     s.SendRaw("fen\n");
     s.CloseInput();
     EXPECT_EQ(s.WaitExit(), 0) << "end of input during start-up";
-    EXPECT_NE(s.Output().find("KQkq -\n\nWhite(1): "), std::string::npos) << EngineSession::Escape(s.Output());
+    EXPECT_NE(s.Output().find("KQkq -\n\nWhite(1): "), std::string::npos)
+        << EngineSession::Escape(s.Output());
   }
   {
     // A last line without a line feed still counts: its last character goes.
@@ -82,7 +85,8 @@ TEST(Startup, QuitAndEndOfInputEndWithStatusZero) {
     s.SendRaw("boo!");
     s.CloseInput();
     EXPECT_EQ(s.WaitExit(), 0);
-    EXPECT_NE(s.Output().find("Unknown command: boo\n"), std::string::npos) << EngineSession::Escape(s.Output());
+    EXPECT_NE(s.Output().find("Unknown command: boo\n"), std::string::npos)
+        << EngineSession::Escape(s.Output());
   }
 }
 
@@ -108,8 +112,7 @@ TEST(Startup, LogHoldsInputAndOutputAndGrowsOverRuns) {
     // The transcript: every input line as read, and the output without the
     // highlighting, one after the other.
     expected += WithoutEscapes(start) + "fen\n" + fen + "board\n" + board + "  spaced   out\t\n" +
-                unknown +
-                std::string("boo\0k\r\n", 7) + zero + "quit\n";
+                unknown + std::string("boo\0k\r\n", 7) + zero + "quit\n";
     EXPECT_EQ(EngineSession::Escape(s.ReadFile("velta.log")), EngineSession::Escape(expected))
         << "after run " << run + 1;
   }
@@ -131,10 +134,12 @@ TEST(Startup, LogOnlyWhenWriteLogIsANonZeroNumber) {
     bool log;
   };
   const Case cases[] = {
-      {"WriteLog 1\r\n", true},     {"WriteLog 7", true},          {"WriteLog -1\n", true},
-      {"WriteLog 0\n", false},      {"WriteLog yes\n", false},     {"WriteLog\n", false},
-      {"writelog 1\n", false},      {"WriteLog 0\nWriteLog 1\n", false},
-      {"WriteLog\nWriteLog 1\n", true}, {"  WriteLog   1  \n", true}, {"WriteLog\t1\n", false},
+      {"WriteLog 1\r\n", true},         {"WriteLog 7", true},
+      {"WriteLog -1\n", true},          {"WriteLog 0\n", false},
+      {"WriteLog yes\n", false},        {"WriteLog\n", false},
+      {"writelog 1\n", false},          {"WriteLog 0\nWriteLog 1\n", false},
+      {"WriteLog\nWriteLog 1\n", true}, {"  WriteLog   1  \n", true},
+      {"WriteLog\t1\n", false},
   };
   for (const Case& c : cases) {
     EngineSession s({{"Velta.ini", c.ini}});
@@ -162,6 +167,7 @@ TEST(Startup, HashSizeComesFromTheFirstPair) {
     EngineSession s({{"Velta.ini", c.ini}});
     std::string text = s.ReadUntil(PROMPT);
     ASSERT_TRUE(s.Ok()) << s.Failure();
-    EXPECT_NE(text.find(c.line), std::string::npos) << EngineSession::Escape(c.ini) << ": " << EngineSession::Escape(text);
+    EXPECT_NE(text.find(c.line), std::string::npos)
+        << EngineSession::Escape(c.ini) << ": " << EngineSession::Escape(text);
   }
 }

@@ -83,7 +83,8 @@ TEST(Thinking, QueuedLinesRunWithoutPromptOrLogLine) {
   std::string log = s.ReadFile("velta.log");
   std::string output = s.Output();
   for (const char* sequence : {"\033[1m", "\033[m"})
-    for (size_t at; (at = output.find(sequence)) != std::string::npos;) output.erase(at, std::string(sequence).size());
+    for (size_t at; (at = output.find(sequence)) != std::string::npos;)
+      output.erase(at, std::string(sequence).size());
   size_t from = 0;
   for (const char* typed : {"analyze\n", "e2e4\n", "exit\n", "quit\n"}) {
     size_t at = log.find(typed, from);

@@ -14,7 +14,8 @@ U64 Squares(std::initializer_list<FLD> squares) {
 
 // Reference attack set by walking the rays.
 U64 WalkAttacks(int f, U64 occ, bool diagonal) {
-  static const int dirs[8][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  static const int dirs[8][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1},
+                                 {-1, 0},  {1, 0},  {0, -1}, {0, 1}};
   U64 a = 0;
   for (int d = diagonal ? 0 : 4; d < (diagonal ? 4 : 8); ++d) {
     int r = Row(f) + dirs[d][0], c = Col(f) + dirs[d][1];
@@ -31,7 +32,10 @@ U64 WalkAttacks(int f, U64 occ, bool diagonal) {
 }  // namespace
 
 TEST(AttackTables, MasksOfTheListedSquares) {
-  struct Case { FLD f; U64 bishop, rook; };
+  struct Case {
+    FLD f;
+    U64 bishop, rook;
+  };
   const Case cases[] = {
       {A8, 0x0040201008040200ULL, 0x7E80808080808000ULL},
       {H8, 0x0002040810204000ULL, 0x7E01010101010100ULL},
@@ -75,8 +79,8 @@ TEST(AttackTables, BetweenPawnAndLeaperExamples) {
   EXPECT_EQ(CountBits(g_queenRays[E4]), 27);
   // A White pawn on e2 needs the whole board from rank 2 up.
   EXPECT_EQ(g_pawnSquare[E2][WHITE], 0xFFFFFFFFFFFFFF00ULL);
-  EXPECT_EQ(g_pawnSquare[A5][WHITE], Squares({A8, B8, C8, D8, A7, B7, C7, D7, A6, B6, C6, D6, A5,
-                                              B5, C5, D5}));
+  EXPECT_EQ(g_pawnSquare[A5][WHITE],
+            Squares({A8, B8, C8, D8, A7, B7, C7, D7, A6, B6, C6, D6, A5, B5, C5, D5}));
 }
 
 TEST(AttackTables, SliderExamples) {

@@ -49,7 +49,10 @@ TEST(MoveGeneration, PromotionsComeQueenFirstThenCaptures) {
 }
 
 TEST(MoveGeneration, CastlingNeedsSafeEmptySquares) {
-  struct Case { const char* fen; bool shortCastle, longCastle; };
+  struct Case {
+    const char* fen;
+    bool shortCastle, longCastle;
+  };
   const Case cases[] = {
       {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", true, true},
       {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", false, false},  // in check

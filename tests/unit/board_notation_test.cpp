@@ -17,7 +17,11 @@ TEST(Notation, CoordinateText) {
 }
 
 TEST(Notation, SanWithDisambiguation) {
-  struct Case { const char* fen; const char* coord; const char* san; };
+  struct Case {
+    const char* fen;
+    const char* coord;
+    const char* san;
+  };
   const Case cases[] = {
       {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "b1d2", "Nbd2"},
       {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "f3d2", "Nfd2"},
@@ -46,11 +50,22 @@ TEST(Notation, SanWithDisambiguation) {
 TEST(Notation, ParseMove) {
   Position pos = PositionFromFen(START_FEN);
   Move e4 = MakeMoveValue(E2, E4, WPAWN);
-  struct Case { const char* text; Move expected; };
+  struct Case {
+    const char* text;
+    Move expected;
+  };
   const Case cases[] = {
-      {"e4", e4}, {"e2e4", e4}, {"e2e4 ", e4}, {"e2e4abc", e4},
-      {"Nf3", MakeMoveValue(G1, F3, WKNIGHT)}, {"Nf3+", MakeMoveValue(G1, F3, WKNIGHT)},
-      {"Nf3!?", MakeMoveValue(G1, F3, WKNIGHT)}, {"0-0", 0}, {"quit", 0}, {"xx", 0}, {"", 0},
+      {"e4", e4},
+      {"e2e4", e4},
+      {"e2e4 ", e4},
+      {"e2e4abc", e4},
+      {"Nf3", MakeMoveValue(G1, F3, WKNIGHT)},
+      {"Nf3+", MakeMoveValue(G1, F3, WKNIGHT)},
+      {"Nf3!?", MakeMoveValue(G1, F3, WKNIGHT)},
+      {"0-0", 0},
+      {"quit", 0},
+      {"xx", 0},
+      {"", 0},
       {"e2e5", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseMove(c.text, pos), c.expected) << c.text;

@@ -77,7 +77,8 @@ TEST_P(Chess960Perft, ReferenceSuite) {
     const PerftCase& c = cases[i];
     ASSERT_TRUE(s_pos.ReadFEN(c.fen.c_str(), true));
     ASSERT_TRUE(s_pos.PositionOk()) << c.fen;
-    EXPECT_EQ(Perft(s_pos, s_lists, c.depth), c.count) << "line " << i + 1 << ": " << c.fen << " depth " << c.depth;
+    EXPECT_EQ(Perft(s_pos, s_lists, c.depth), c.count)
+        << "line " << i + 1 << ": " << c.fen << " depth " << c.depth;
     ++positions;
   }
   EXPECT_EQ(positions, CHESS960_POSITIONS / SLICES);

@@ -35,7 +35,12 @@ TEST(Position, StartPosition) {
 }
 
 TEST(Position, ReadFenFields) {
-  struct Case { const char* fen; const char* written; int ply; int fifty; };
+  struct Case {
+    const char* fen;
+    const char* written;
+    int ply;
+    int fifty;
+  };
   const Case cases[] = {
       {"8/8/8/8/8/8/8/8 w - - 0 1", "8/8/8/8/8/8/8/8 w - -", 0, 0},
       // A bad side field ends the reading: White to move, no rights.
@@ -80,8 +85,8 @@ TEST(Position, ReadFenMalformedText) {
       "xyz90/////// w",
       "8/8/8/8 b",
       "PPPPPPPP/8/8/8/8/8/8/pppppppp w - - 0 1",  // pawns on impossible ranks
-      "k7/8/8/8/8/8/8/7K w KQkq e3 0 1",        // rights without rooks, bad ep
-      "K6k/8/8/8/8/8/8/K6k w - - 0 1",          // several kings
+      "k7/8/8/8/8/8/8/7K w KQkq e3 0 1",          // rights without rooks, bad ep
+      "K6k/8/8/8/8/8/8/K6k w - - 0 1",            // several kings
       "8/8/8/8/8/8/8/8 w - - 99999999999999999 99999999999999",
   };
   for (const char* text : texts) {
@@ -107,7 +112,8 @@ TEST(Position, FlipColors) {
   Position start = PositionFromFen(START_FEN);
   Position flipped = start;
   flipped.FlipColors();
-  Position blackToMove = PositionFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
+  Position blackToMove =
+      PositionFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
   EXPECT_EQ(flipped.m_side, BLACK);
   EXPECT_EQ(flipped.m_hashKey, blackToMove.m_hashKey);
   EXPECT_TRUE(flipped.PositionOk());
@@ -169,7 +175,8 @@ TEST(MakeMove, IllegalMoveLeavesEverythingAsBefore) {
 
 TEST(MakeMove, EnPassantAndPromotion) {
   Position pos = PositionFromFen(START_FEN);
-  for (const char* m : {"e2e4", "a7a6", "e4e5", "d7d5"}) ASSERT_TRUE(pos.MakeMove(FindMove(pos, m)));
+  for (const char* m : {"e2e4", "a7a6", "e4e5", "d7d5"})
+    ASSERT_TRUE(pos.MakeMove(FindMove(pos, m)));
   Move ep = FindMove(pos, "e5d6");
   ASSERT_EQ(Captured(ep), BPAWN);
   ASSERT_TRUE(pos.MakeMove(ep));
@@ -194,7 +201,8 @@ TEST(MakeMove, EnPassantAndPromotion) {
 
 // Random games: every make and take-back keeps all incremental views exact.
 TEST(MakeMove, RandomGamesKeepTheViewsExact) {
-  const char* fens[] = {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+  const char* fens[] = {START_FEN,
+                        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                         "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
   uint32_t seed = 7;
   for (const char* fen : fens) {
@@ -230,7 +238,8 @@ TEST(MakeMove, RandomGamesKeepTheViewsExact) {
 
 TEST(DrawTests, RepetitionAndNullMoves) {
   Position pos = PositionFromFen(START_FEN);
-  for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"}) ASSERT_TRUE(pos.MakeMove(FindMove(pos, m)));
+  for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"})
+    ASSERT_TRUE(pos.MakeMove(FindMove(pos, m)));
   EXPECT_EQ(pos.RepetitionCount(), 2);
   pos.MakeNull();
   pos.MakeNull();
@@ -241,16 +250,17 @@ TEST(DrawTests, RepetitionAndNullMoves) {
 }
 
 TEST(DrawTests, InsufficientMaterial) {
-  struct Case { const char* fen; bool draw; };
-  const Case cases[] = {
-      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", true},
-      {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", true},
-      {"4k3/8/8/8/8/8/8/4KN2 b - - 0 1", true},
-      {"4k3/8/8/8/8/8/8/3NKN2 w - - 0 1", false},
-      {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", false},
-      {"4kn2/8/8/8/8/8/8/4KB2 w - - 0 1", false},
+  struct Case {
+    const char* fen;
+    bool draw;
   };
-  for (const Case& c : cases) EXPECT_EQ(PositionFromFen(c.fen).InsufficientMaterial(), c.draw) << c.fen;
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", true},    {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", true},
+      {"4k3/8/8/8/8/8/8/4KN2 b - - 0 1", true},   {"4k3/8/8/8/8/8/8/3NKN2 w - - 0 1", false},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", false}, {"4kn2/8/8/8/8/8/8/4KB2 w - - 0 1", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PositionFromFen(c.fen).InsufficientMaterial(), c.draw) << c.fen;
 }
 
 TEST(GameMoves, TheRecordKeepsRoomForASearch) {

@@ -114,13 +114,12 @@ TEST_F(BookFile, SaveWritesLittleEndianRecordsInAscendingUnsignedKeyOrder) {
   EXPECT_TRUE(SaveSilently(path));
 
   const std::string expected = Record(0x0000000000000002ULL, uint32_t(-2)) +
-                               Record(0x0100000000000000ULL, 0x01020304) +
-                               Record(START_KEY, 1) +
-                               Record(0x8000000000000000ULL, 0) +
-                               Record(0xFF00000000000001ULL, 3);
+                               Record(0x0100000000000000ULL, 0x01020304) + Record(START_KEY, 1) +
+                               Record(0x8000000000000000ULL, 0) + Record(0xFF00000000000001ULL, 3);
   EXPECT_EQ(Read(path), expected);
   // The start position's record, byte by byte.
-  const unsigned char startRecord[12] = {0xE7, 0x57, 0x0B, 0x1E, 0xBC, 0xCA, 0x81, 0x14, 1, 0, 0, 0};
+  const unsigned char startRecord[12] = {0xE7, 0x57, 0x0B, 0x1E, 0xBC, 0xCA,
+                                         0x81, 0x14, 1,    0,    0,    0};
   EXPECT_EQ(Read(path).substr(24, 12), std::string(reinterpret_cast<const char*>(startRecord), 12));
 
   // The command writes the same file and says so.
@@ -149,7 +148,8 @@ TEST_F(BookFile, SaveToAPathThatCannotBeCreatedIsSilent) {
 
 TEST_F(BookFile, LoadAddsCountsAndAcceptsAnyOrderAndRepeatedKeys) {
   BookClear();
-  std::string path = Write("add.bin", Record(99, 5) + Record(START_KEY, 4) + Record(7, 1) + Record(99, 2));
+  std::string path =
+      Write("add.bin", Record(99, 5) + Record(START_KEY, 4) + Record(7, 1) + Record(99, 2));
   EXPECT_EQ(BookCommand("book load " + path), path + ": 3 nodes\n");
   EXPECT_EQ(g_book, (std::map<U64, int>{{7, 1}, {99, 7}, {START_KEY, 5}}));
 
@@ -200,7 +200,8 @@ TEST_F(BookFile, BadFilesLoadOnlyTheirWholeRecords) {
   for (const Case& c : cases) {
     BookClear();
     std::map<U64, int> expected = g_book;
-    for (const auto& entry : c.added) expected[entry.first] = int(uint32_t(expected[entry.first]) + uint32_t(entry.second));
+    for (const auto& entry : c.added)
+      expected[entry.first] = int(uint32_t(expected[entry.first]) + uint32_t(entry.second));
     std::string path = Write(c.name, c.bytes);
     EXPECT_TRUE(LoadSilently(path)) << c.name;
     EXPECT_EQ(g_book, expected) << c.name;

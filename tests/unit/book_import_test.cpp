@@ -84,7 +84,8 @@ TEST_F(BookImportTest, OneGameCountsEveryPositionItReaches) {
   WriteGames("1.e4 e5 2.Nf3 Nc6\n");
   EXPECT_EQ(Import(m_file), "maxPly = 20\nGames: 1, nodes: 1\rGames: 1, nodes: 5\n");
   EXPECT_EQ(CountOf(START_KEY), 1);
-  for (const char* line : {"e4", "e4 e5", "e4 e5 Nf3", "e4 e5 Nf3 Nc6"}) EXPECT_EQ(CountOf(KeyAfter(line)), 1) << line;
+  for (const char* line : {"e4", "e4 e5", "e4 e5 Nf3", "e4 e5 Nf3 Nc6"})
+    EXPECT_EQ(CountOf(KeyAfter(line)), 1) << line;
 }
 
 // BookImport itself: the options as given, one call of onGame at each game
@@ -139,7 +140,8 @@ TEST_F(BookImportTest, PlyLimitAndColourFilter) {
     BookClear();
     std::string printed = Import(m_file + c.arguments);
     EXPECT_EQ(printed.substr(0, std::string(c.messages).size()), c.messages) << c.arguments;
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(CountOf(KeyAfter(lines[i])), c.counts[i]) << c.arguments << " " << lines[i];
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(CountOf(KeyAfter(lines[i])), c.counts[i]) << c.arguments << " " << lines[i];
   }
 }
 
@@ -149,7 +151,8 @@ TEST_F(BookImportTest, BothMoveNumberFormsTagsCommentsAndResults) {
   // and the results are read past.
   std::string printed = Import(DataFile("book_forms.pgn"));
   EXPECT_NE(printed.find("Games: 2, nodes: 7\n"), std::string::npos) << printed;
-  for (const char* line : {"e4", "e4 e5", "e4 e5 Nf3", "e4 e5 Nf3 Nc6", "e4 e5 Nf3 Nc6 Bb5", "e4 e5 Nf3 Nc6 Bb5 a6"})
+  for (const char* line :
+       {"e4", "e4 e5", "e4 e5 Nf3", "e4 e5 Nf3 Nc6", "e4 e5 Nf3 Nc6 Bb5", "e4 e5 Nf3 Nc6 Bb5 a6"})
     EXPECT_EQ(CountOf(KeyAfter(line)), 2) << line;
 }
 
@@ -157,7 +160,9 @@ TEST_F(BookImportTest, RealGamesWithPlyLimits) {
   // Three games of sixteen plies in PGN with CRLF line ends and move pairs
   // broken across lines; two begin 1.d4 and part after it.
   std::string printed = Import(DataFile("book_games.pgn"));
-  EXPECT_EQ(printed, "maxPly = 20\nGames: 1, nodes: 1\rGames: 2, nodes: 17\rGames: 3, nodes: 33\rGames: 3, nodes: 48\n");
+  EXPECT_EQ(printed,
+            "maxPly = 20\nGames: 1, nodes: 1\rGames: 2, nodes: 17\rGames: 3, nodes: 33\rGames: 3, "
+            "nodes: 48\n");
   EXPECT_EQ(CountOf(KeyAfter("d4")), 2);
   EXPECT_EQ(CountOf(KeyAfter("Nf3 d5 g3 c6 Bg2 Nf6 d3 Bg4 h3 Bh5 b3 e6 Bb2 Qa5 Qd2 Qxd2")), 1);
   EXPECT_EQ(CountOf(KeyAfter("d4 Nf6 c4 e6 Nf3 b6 g3 Ba6 Qa4 Bb7 Bg2 c5 dxc5 Bxc5 O-O Be7")), 1);
@@ -165,7 +170,9 @@ TEST_F(BookImportTest, RealGamesWithPlyLimits) {
 
   BookClear();
   printed = Import(DataFile("book_games.pgn") + " 15");
-  EXPECT_EQ(printed, "maxPly = 15\nGames: 1, nodes: 1\rGames: 2, nodes: 16\rGames: 3, nodes: 31\rGames: 3, nodes: 45\n");
+  EXPECT_EQ(printed,
+            "maxPly = 15\nGames: 1, nodes: 1\rGames: 2, nodes: 16\rGames: 3, nodes: 31\rGames: 3, "
+            "nodes: 45\n");
   EXPECT_EQ(CountOf(KeyAfter("Nf3 d5 g3 c6 Bg2 Nf6 d3 Bg4 h3 Bh5 b3 e6 Bb2 Qa5 Qd2 Qxd2")), -1);
   EXPECT_EQ(CountOf(KeyAfter("Nf3 d5 g3 c6 Bg2 Nf6 d3 Bg4 h3 Bh5 b3 e6 Bb2 Qa5 Qd2")), 1);
 }

@@ -19,8 +19,8 @@ namespace {
 
 TEST(EvalMalformed, GarbageTextIsEvaluatedWithoutHarm) {
   const char* texts[] = {
-      "8/8/8/8/8/8/8/8 w - - 0 1",                    // empty board, no kings
-      "rnbqkbnr/pppppppp/8/8/8/8/8/8 w - - 0 1",      // White has no king
+      "8/8/8/8/8/8/8/8 w - - 0 1",                      // empty board, no kings
+      "rnbqkbnr/pppppppp/8/8/8/8/8/8 w - - 0 1",        // White has no king
       "KKKKKKKK/kkkkkkkk/8/8/8/8/QQQQQQQQ/qqqqqqqq b",  // many kings and queens
       "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQ1QQQQ/k7/8/8/7K w",
       "RRRRRRRR/RRRRRRRR/RRRRRRRR/RRRRRRRR/rrrrrrrr/rrrrrrrr/rrrrrrrr/rrrrrrrr w",

@@ -112,8 +112,9 @@ TEST_P(EvalSymmetry, CachedScoresAreTheEvaluation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suites, EvalSymmetry,
-                         ::testing::Values(SuiteCase{"symmetry.epd", 50}, SuiteCase{"perft.epd", 167},
-                                           SuiteCase{"wac.epd", 300}, SuiteCase{"bk.epd", 24}),
+                         ::testing::Values(SuiteCase{"symmetry.epd", 50},
+                                           SuiteCase{"perft.epd", 167}, SuiteCase{"wac.epd", 300},
+                                           SuiteCase{"bk.epd", 24}),
                          [](const ::testing::TestParamInfo<SuiteCase>& param) {
                            std::string name = param.param.file;
                            return name.substr(0, name.find('.'));

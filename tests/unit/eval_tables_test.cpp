@@ -26,14 +26,17 @@ TEST(EvalTables, RampsByIndex) {
       {"KnightMobility", KnightMobility, {-20, -15, -10, -5, 0, 5, 10, 15, 20}},
       // 60 * 2/13 * (n - 6.5) in doubles, truncated: the ends are a hair
       // beyond -60 and 60 and still truncate to them.
-      {"BishopMobility", BishopMobility, {-60, -50, -41, -32, -23, -13, -4, 4, 13, 23, 32, 41, 50, 60}},
-      {"RookMobility", RookMobility, {-40, -34, -28, -22, -17, -11, -5, 0, 5, 11, 17, 22, 28, 34, 40}},
+      {"BishopMobility",
+       BishopMobility,
+       {-60, -50, -41, -32, -23, -13, -4, 4, 13, 23, 32, 41, 50, 60}},
+      {"RookMobility",
+       RookMobility,
+       {-40, -34, -28, -22, -17, -11, -5, 0, 5, 11, 17, 22, 28, 34, 40}},
       // A distant queen earns nothing, never a penalty.
       {"QueenTropism", QueenTropism, {60, 51, 42, 34, 25, 17, 8, 0}},
       {"ShelterPenalty", ShelterPenalty, {0, -11, -22, -33, -44, -55, -66, -77, -88, -100}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(Row(c.table, int(c.expected.size())), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(Row(c.table, int(c.expected.size())), c.expected) << c.name;
 }
 
 TEST(EvalTables, PieceSquareTablesByRank) {

@@ -254,10 +254,10 @@ TEST(Evaluate, PassedPawnKingDistance) {
 
 TEST(Evaluate, PawnlessSideCannotWinWithOneMinorPiece) {
   const ScoreCase cases[] = {
-      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},    // bare kings
-      {"4k3/8/8/8/8/8/8/4KN2 w - - 0 1", 0},   // +400 cut to 0
-      {"4k3/8/8/8/8/8/8/4KB2 b - - 0 1", 0},   // bishop, Black to move
-      {"4kn2/8/8/8/8/8/8/4K3 w - - 0 1", 0},   // Black's knight
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},   // bare kings
+      {"4k3/8/8/8/8/8/8/4KN2 w - - 0 1", 0},  // +400 cut to 0
+      {"4k3/8/8/8/8/8/8/4KB2 b - - 0 1", 0},  // bishop, Black to move
+      {"4kn2/8/8/8/8/8/8/4K3 w - - 0 1", 0},  // Black's knight
       // A knight against a pawn: White is ahead but has no pawn and only
       // three piece units.
       {"4k3/4p3/8/8/8/8/8/4KN2 w - - 0 1", 0},

@@ -167,6 +167,7 @@ TEST_F(HashTableTest, EveryLoadableSizeUsesTheRemainderSlot) {
 }
 
 TEST(HashScores, MateScoresAreStoredRelativeToTheNode) {
+  // clang-format off
   struct Case {
     int score, ply, stored;
   } cases[] = {
@@ -178,6 +179,7 @@ TEST(HashScores, MateScoresAreStoredRelativeToTheNode) {
       {-32718, 3, -32718},
       {150, 7, 150},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(ScoreToHash(c.score, c.ply), c.stored) << c.score << " at ply " << c.ply;
     EXPECT_EQ(ScoreFromHash(c.stored, c.ply), c.score) << c.stored << " at ply " << c.ply;

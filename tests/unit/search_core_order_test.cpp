@@ -148,8 +148,8 @@ TEST_F(MoveOrderTest, OrderingClassesAndTheirSelection) {
   SearchWorker& w = Worker();
   const int ply = 3;
   const Move hash = Find("g1f3");
-  const Move winning = Find("e4d5");   // pawn takes pawn: SEE +100
-  const Move losing = Find("d1d5");    // queen takes pawn: SEE -1000
+  const Move winning = Find("e4d5");  // pawn takes pawn: SEE +100
+  const Move losing = Find("d1d5");   // queen takes pawn: SEE -1000
   const Move mateKiller = Find("g1h3");
   const Move killer = Find("d1d2");
   const Move historic = Find("d1d3");

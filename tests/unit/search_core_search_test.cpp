@@ -359,12 +359,9 @@ TEST(AlphaBeta, InsufficientMaterialIsADrawBeforeTheTable) {
     const char* fen;
     int score;
   } cases[] = {
-      {"8/8/8/4k3/8/8/8/4K3 w - - 0 1", 0},
-      {"8/8/8/4k3/8/8/8/4KN2 w - - 0 1", 0},
-      {"8/8/8/4k3/8/8/8/4KB2 b - - 0 1", 0},
-      {"8/8/8/4k3/8/8/8/3NKN2 w - - 0 1", 777},
-      {"8/8/8/4k3/4n3/8/8/4KB2 w - - 0 1", 777},
-      {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 777},
+      {"8/8/8/4k3/8/8/8/4K3 w - - 0 1", 0},      {"8/8/8/4k3/8/8/8/4KN2 w - - 0 1", 0},
+      {"8/8/8/4k3/8/8/8/4KB2 b - - 0 1", 0},     {"8/8/8/4k3/8/8/8/3NKN2 w - - 0 1", 777},
+      {"8/8/8/4k3/4n3/8/8/4KB2 w - - 0 1", 777}, {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 777},
   };
   for (const Case& c : cases) {
     PrepareSearch(c.fen);
@@ -455,9 +452,11 @@ TEST(Quiescence, WhichMovesAreSearched) {
   } cases[] = {
       {"4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", 2, false, "queen takes a defended pawn: skipped"},
       {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", 2, true, "queen takes a free pawn"},
-      {"4k3/8/8/8/4N3/8/8/4K3 w - - 0 1", 1, true, "quiet knight check at the second quiescence ply"},
+      {"4k3/8/8/8/4N3/8/8/4K3 w - - 0 1", 1, true,
+       "quiet knight check at the second quiescence ply"},
       {"4k3/8/8/8/4N3/8/8/4K3 w - - 0 1", 2, false, "no quiet checks at the third"},
-      {"4k3/6p1/8/8/6N1/8/8/4K3 w - - 0 1", 0, false, "knight check onto a square that loses it: skipped"},
+      {"4k3/6p1/8/8/6N1/8/8/4K3 w - - 0 1", 0, false,
+       "knight check onto a square that loses it: skipped"},
       {"4k3/8/4p3/3p4/4K3/8/8/3Q4 w - - 0 1", 2, true, "in check every evasion is searched"},
   };
   for (const Case& c : cases) {

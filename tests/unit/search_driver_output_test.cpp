@@ -140,8 +140,9 @@ TEST_F(SearchDriverOutput, UciMultiPVPrintsBestScoresFirstAndOnlyExistingLines) 
   se.m_multiPV = 64;
   text = Report(UCI, 2, 25, "");
   EXPECT_EQ(text.find("info multipv 1 depth 2 seldepth 0 score cp 25 "), 0u) << text;
-  EXPECT_NE(text.find(std::string("pv ") + first + " \ninfo multipv 2 depth 2 seldepth 0 score cp 25 "),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(std::string("pv ") + first + " \ninfo multipv 2 depth 2 seldepth 0 score cp 25 "),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find(std::string("pv ") + second + " \n"), std::string::npos) << text;
   EXPECT_EQ(text.find("info multipv 3"), std::string::npos) << text;

@@ -14,6 +14,7 @@ TEST(IsCommand, MatchesPrefixesDownToTheMinimumLength) {
     int minLength;
     bool expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"quit", "quit", 1, true},
       {"q", "quit", 1, true},
@@ -27,6 +28,7 @@ TEST(IsCommand, MatchesPrefixesDownToTheMinimumLength) {
       {"quit\t", "quit", 1, false},  // a tab belongs to the word
       {"sd 5", "sd", 2, true},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(IsCommand(c.line, c.name, c.minLength), c.expected)
         << "line '" << c.line << "' name " << c.name << " min " << c.minLength;
@@ -45,6 +47,7 @@ TEST(CommandTable, ShortWordsResolveByTableOrder) {
     const char* line;
     const char* command;  // nullptr: not a command
   };
+  // clang-format off
   const Case cases[] = {
       {"b", "board"},        {"bo", "board"},      {"boo", nullptr},
       {"book", "book"},      {"bk", "bk"},         {"e", "eval"},
@@ -70,6 +73,7 @@ TEST(CommandTable, ShortWordsResolveByTableOrder) {
       {"le", nullptr},        {"ponder", nullptr}, {"ucinew", nullptr},
       {".", nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const char* found = FindCommandWord(c.line);
     EXPECT_EQ(std::string(found ? found : "(none)"), std::string(c.command ? c.command : "(none)"))
@@ -78,14 +82,13 @@ TEST(CommandTable, ShortWordsResolveByTableOrder) {
 }
 
 TEST(CommandTable, EveryWordMatchesItself) {
-  const char* words[] = {"analyze", "bk",     "board",    "book",      "epdtest", "eval",
-                         "fen",     "force",  "go",       "isready",   "limit",   "list",
-                         "load",    "mirror", "mt",       "new",       "perft",   "ping",
-                         "position", "protover", "quit",  "remove",    "sd",      "setboard",
-                         "setoption", "sn",   "st",       "time",      "xboard",  "uci",
-                         "undo",    "bench",  "cores",    "memory",    "level",   "post",
-                         "nopost",  "hard",   "easy",     "ponderhit", "ucinewgame", "result",
-                         "name",    "computer", "rating", "random",    "accepted", "rejected"};
+  const char* words[] = {
+      "analyze",    "bk",      "board",    "book",     "epdtest", "eval",   "fen",      "force",
+      "go",         "isready", "limit",    "list",     "load",    "mirror", "mt",       "new",
+      "perft",      "ping",    "position", "protover", "quit",    "remove", "sd",       "setboard",
+      "setoption",  "sn",      "st",       "time",     "xboard",  "uci",    "undo",     "bench",
+      "cores",      "memory",  "level",    "post",     "nopost",  "hard",   "easy",     "ponderhit",
+      "ucinewgame", "result",  "name",     "computer", "rating",  "random", "accepted", "rejected"};
   for (const char* word : words) {
     const char* found = FindCommandWord(word);
     ASSERT_NE(found, nullptr) << word;
@@ -168,9 +171,16 @@ TEST(ParseInt, ReadsLeadingDecimalDigits) {
     long long expected;
   };
   const Case cases[] = {
-      {"42", 42},        {"-17", -17},    {"+8", 8},       {"12abc", 12},
-      {"abc", 0},        {"", 0},         {"-", 0},        {"3.9", 3},
-      {"007", 7},        {"4294967296", 4294967296LL},
+      {"42", 42},
+      {"-17", -17},
+      {"+8", 8},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"3.9", 3},
+      {"007", 7},
+      {"4294967296", 4294967296LL},
       {"99999999999999999999999", 9223372036854775807LL},
       {"-99999999999999999999999", -9223372036854775807LL - 1},
   };

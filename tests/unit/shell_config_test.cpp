@@ -87,7 +87,7 @@ TEST_F(IniFile, LongLinesAndWordsAreCut) {
   std::string key(300, 'k');
   std::string value(250, 'v');
   std::string rest = "Tail 5";
-  std::string first = key + " " + value;  // 551 characters
+  std::string first = key + " " + value;   // 551 characters
   first.resize(512);                       // what the first read takes...
   std::string line = first + rest + "\n";  // ...and the rest of the line
   Read(line + "HashMB 4\n");
@@ -136,8 +136,8 @@ TEST(EloToNodeRate, FollowsTheExponentialRule) {
     int elo;
     int rate;
   };
-  const Case cases[] = {{1200, 1124},     {2000, 112468},   {2100, 200000},
-                        {2400, 1124682},  {2500, 2000000},  {2800, 11246826},
-                        {-100000, 0},     {INT_MAX, INT_MAX}, {INT_MIN, 0}};
+  const Case cases[] = {{1200, 1124},    {2000, 112468},     {2100, 200000},
+                        {2400, 1124682}, {2500, 2000000},    {2800, 11246826},
+                        {-100000, 0},    {INT_MAX, INT_MAX}, {INT_MIN, 0}};
   for (const Case& c : cases) EXPECT_EQ(EloToNodeRate(c.elo), c.rate) << "Elo " << c.elo;
 }
