@@ -320,6 +320,13 @@ std::string EngineSession::DataFile(const std::string& name) {
   return std::string(VELTA_TEST_DATA) + "/" + name;
 }
 
+std::string EngineSession::DataText(const std::string& name) {
+  std::ifstream in(DataFile(name), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 std::string EngineSession::Escape(const std::string& text) {
   std::string result;
   for (unsigned char c : text) {

@@ -105,8 +105,9 @@ class EngineSession {
   bool FileExists(const std::string& name) const;
   void WriteFile(const std::string& name, const std::string& text) const;
 
-  // Path of a file in tests/data.
+  // Path of a file in tests/data, and its contents ("" when missing).
   static std::string DataFile(const std::string& name);
+  static std::string DataText(const std::string& name);
   // text with control bytes shown as \n, \r, \t, \e or \xNN (for messages).
   static std::string Escape(const std::string& text);
 

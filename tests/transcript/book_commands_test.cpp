@@ -2,8 +2,6 @@
 // book.txt or neither, the book command's subcommands and the bk listing.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/engine_session.h"
@@ -17,13 +15,6 @@ std::string Answer(EngineSession& s, const std::string& line) {
   std::string text = s.Command(line, "): ");
   EXPECT_TRUE(s.Ok()) << "after \"" << line << "\": " << s.Failure();
   return text;
-}
-
-std::string Data(const std::string& name) {
-  std::ifstream in(EngineSession::DataFile(name), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The start position's book.bin record: its key 0x1481CABC1E0B57E7 and the
@@ -144,7 +135,8 @@ TEST(BookCommand, SubcommandsAndTheirMessages) {
 }
 
 TEST(BookCommand, ImportWithProgressLinesKeptOutOfTheLog) {
-  EngineSession s({{"Velta.ini", "WriteLog 1\n"}, {"games.pgn", Data("book_games.pgn")}});
+  EngineSession s(
+      {{"Velta.ini", "WriteLog 1\n"}, {"games.pgn", EngineSession::DataText("book_games.pgn")}});
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   EXPECT_EQ(Answer(s, "book import games.pgn"),
             "maxPly = 20\nGames: 1, nodes: 1\rGames: 2, nodes: 17\rGames: 3, nodes: 33\r"

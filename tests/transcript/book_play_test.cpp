@@ -3,22 +3,13 @@
 // UCI mode.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/engine_session.h"
 
 namespace {
-
-std::string Data(const std::string& name) {
-  std::ifstream in(EngineSession::DataFile(name), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The three games of book_games.pgn in coordinates, ply by ply.
 const std::vector<std::vector<std::string>> GAMES = {
@@ -42,7 +33,7 @@ bool FollowsAGame(const std::vector<std::string>& played) {
 }  // namespace
 
 TEST(BookPlay, ConsoleGamePlaysBookMovesWithoutSearching) {
-  EngineSession s({{"games.pgn", Data("book_games.pgn")}});
+  EngineSession s({{"games.pgn", EngineSession::DataText("book_games.pgn")}});
   ASSERT_TRUE(s.Expect("White(1): ")) << s.Failure();
   s.Command("book import games.pgn", "White(1): ");
   ASSERT_TRUE(s.Ok()) << s.Failure();
@@ -75,7 +66,7 @@ TEST(BookPlay, ConsoleGamePlaysBookMovesWithoutSearching) {
 }
 
 TEST(BookPlay, UciGetsOnlyTheBestMove) {
-  EngineSession s({{"games.pgn", Data("book_games.pgn")}});
+  EngineSession s({{"games.pgn", EngineSession::DataText("book_games.pgn")}});
   ASSERT_TRUE(s.Expect("White(1): ")) << s.Failure();
   s.Command("book import games.pgn", "White(1): ");
   s.Command("uci", "uciok\n");

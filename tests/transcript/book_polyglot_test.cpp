@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,13 +13,6 @@
 #include "transcript/protocol_helpers.h"
 
 namespace {
-
-std::string Data(const std::string& name) {
-  std::ifstream in(EngineSession::DataFile(name), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The fixture: 539 records from 40 games (tests/data/README.md).
 const char FIXTURE[] = "polyglot_40games.bin";
@@ -74,7 +65,7 @@ std::string BestMove(const std::string& text) {
 TEST(PolyglotUci, BookFileMovesComeAtOnceAndOwnBookOffSearches) {
   EngineSession s(SessionFiles(), EngineSession::DONT_START);
   ASSERT_EQ(mkdir((s.Dir() + "/my books").c_str(), 0755), 0);
-  s.WriteFile("my books/40 games.bin", Data(FIXTURE));
+  s.WriteFile("my books/40 games.bin", EngineSession::DataText(FIXTURE));
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(protocol::StartUci(s)) << s.Failure();
   // The value is the rest of the line, spaces and all.
@@ -123,7 +114,7 @@ TEST(PolyglotUci, BookFileMovesComeAtOnceAndOwnBookOffSearches) {
 TEST(PolyglotStartup, PolyglotBookBinAndVeltaIniBookFile) {
   {
     // A Polyglot book named book.bin is used as one; the own book stays empty.
-    EngineSession s({{"book.bin", Data(FIXTURE)}});
+    EngineSession s({{"book.bin", EngineSession::DataText(FIXTURE)}});
     std::string start = s.ReadUntil("White(1): ");
     ASSERT_TRUE(s.Ok()) << s.Failure();
     EXPECT_NE(
@@ -136,7 +127,7 @@ TEST(PolyglotStartup, PolyglotBookBinAndVeltaIniBookFile) {
   }
   {
     // With a book.txt beside it, that is the own book.
-    EngineSession s({{"book.bin", Data(FIXTURE)}, {"book.txt", "e2e4 e7e5\n"}});
+    EngineSession s({{"book.bin", EngineSession::DataText(FIXTURE)}, {"book.txt", "e2e4 e7e5\n"}});
     std::string start = s.ReadUntil("White(1): ");
     ASSERT_TRUE(s.Ok()) << s.Failure();
     EXPECT_NE(start.find("used as the Polyglot book\nreading book.txt...\nbook.txt: 3 nodes\n"),
@@ -146,7 +137,8 @@ TEST(PolyglotStartup, PolyglotBookBinAndVeltaIniBookFile) {
   }
   {
     // Velta.ini's BookFile: the rest of its line, then the same listing.
-    EngineSession s({{"Velta.ini", "BookFile  a b.bin  \n"}, {"a b.bin", Data(FIXTURE)}});
+    EngineSession s(
+        {{"Velta.ini", "BookFile  a b.bin  \n"}, {"a b.bin", EngineSession::DataText(FIXTURE)}});
     std::string start = s.ReadUntil("White(1): ");
     ASSERT_TRUE(s.Ok()) << s.Failure();
     EXPECT_NE(
@@ -168,7 +160,7 @@ TEST(PolyglotStartup, PolyglotBookBinAndVeltaIniBookFile) {
 }
 
 TEST(PolyglotConsole, BookPolyglotAndBkListings) {
-  EngineSession s({{"games.bin", Data(FIXTURE)}});
+  EngineSession s({{"games.bin", EngineSession::DataText(FIXTURE)}});
   ASSERT_TRUE(s.Expect("White(1): ")) << s.Failure();
   EXPECT_EQ(Answer(s, "book polyglot games.bin"),
             "Polyglot book games.bin: 539 entries\nWhite(1): ");
@@ -220,7 +212,7 @@ TEST(PolyglotConsole, IllegalBookMovesAreNeverPlayed) {
 }
 
 TEST(PolyglotFaults, BadFilesLeaveNoBookAndTheProgramGoesOn) {
-  const std::string fixture = Data(FIXTURE);
+  const std::string fixture = EngineSession::DataText(FIXTURE);
   ASSERT_EQ(fixture.size(), 539u * 16);
   // Random bytes from a fixed generator, a whole number of records.
   std::string noise;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,13 +13,6 @@
 using namespace search_transcript;
 
 namespace {
-
-std::string Data(const std::string& name) {
-  std::ifstream in(EngineSession::DataFile(name), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Verdict lines (" yes " or "  no " followed by a thinking line) in text.
 std::vector<std::string> Verdicts(const std::string& text) {
@@ -50,7 +41,7 @@ TEST(EpdRunner, UsageAndMissingFile) {
 }
 
 TEST(EpdRunner, TwoPositionsOneSolved) {
-  const std::string file = Data("epd_two.epd");
+  const std::string file = EngineSession::DataText("epd_two.epd");
   const std::vector<std::string> lines = Lines(file);
   ASSERT_EQ(lines.size(), 2u);
   EngineSession s({{"two.epd", file}});
@@ -102,7 +93,7 @@ TEST(EpdRunner, TwoPositionsOneSolved) {
 }
 
 TEST(EpdRunner, AvoidLinesAndALineThatIsNoPositionEndsTheRun) {
-  const std::string file = Data("epd_am_end.epd");
+  const std::string file = EngineSession::DataText("epd_am_end.epd");
   EngineSession s({{"am.epd", file}});
   ASSERT_TRUE(s.Expect("White(1): ")) << s.Failure();
   s.Command("setboard 8/8/4k3/8/8/3PK3/8/8 w - - 0 1", "White(1): ");

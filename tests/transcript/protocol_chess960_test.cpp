@@ -4,8 +4,6 @@
 // mode, and no book in Chess960 mode.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/engine_session.h"
@@ -14,13 +12,6 @@
 using namespace protocol;
 
 namespace {
-
-std::string Data(const std::string& name) {
-  std::ifstream in(EngineSession::DataFile(name), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Castling is White's only mate in one: the rook lands on f1 against the
 // king on f8, whose other squares are its own pieces' (Chess960: the king
@@ -183,7 +174,8 @@ TEST(Chess960Console, CommandsReadFensInTheCurrentMode) {
 }
 
 TEST(Chess960Books, NoBookMoveInChess960Mode) {
-  EngineSession s({{"book.bin", Data("polyglot_40games.bin")}, {"book.txt", "e2e4 e7e5\n"}});
+  EngineSession s(
+      {{"book.bin", EngineSession::DataText("polyglot_40games.bin")}, {"book.txt", "e2e4 e7e5\n"}});
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   EXPECT_EQ(s.Command("bk", PROMPT).substr(0, 16), " Polyglot book: ");
   s.Command("setoption name UCI_Chess960 value true", PROMPT);

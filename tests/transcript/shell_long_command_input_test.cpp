@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/engine_session.h"
@@ -24,13 +22,6 @@ long long BoundMs() { return EngineSession::SlowEngine() ? 3000 : 100; }
 // Long enough for any wait of these tests, so that a deaf engine fails them
 // with a time in the message rather than a timeout.
 const int WAIT_MS = 60000;
-
-std::string Data(const std::string& name) {
-  std::ifstream in(EngineSession::DataFile(name), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Repeated(const std::string& text, int times) {
   std::string result;
@@ -53,10 +44,13 @@ SessionFiles LongEpd() { return {{"long.epd", Repeated(UNSOLVED, 1000)}}; }
 SessionFiles ShortEpd() { return {{"short.epd", Repeated(UNSOLVED, 20000)}}; }
 // 100,000 positions for the symmetry test.
 SessionFiles LongMt() {
-  return {{"long.fen", Repeated(Data("symmetry.epd"), 2000) + LAST_MT_LINE + "\n"}};
+  return {
+      {"long.fen", Repeated(EngineSession::DataText("symmetry.epd"), 2000) + LAST_MT_LINE + "\n"}};
 }
 // The 250 sample games 139 times: 34,750 games.
-SessionFiles BigPgn() { return {{"big.pgn", Repeated(Data("games_sample.pgn"), 139)}}; }
+SessionFiles BigPgn() {
+  return {{"big.pgn", Repeated(EngineSession::DataText("games_sample.pgn"), 139)}};
+}
 
 struct LongCommand {
   const char* name;
@@ -136,7 +130,7 @@ TEST(LongCommandInput, ExitStopsTheCommandAtOnce) {
 // follows waits unread, so that a quit typed after it does not cut the
 // import short.
 TEST(LongCommandInput, LinesTypedDuringAnImportRunAfterIt) {
-  EngineSession s({{"games.pgn", Repeated(Data("games_sample.pgn"), 8)}});
+  EngineSession s({{"games.pgn", Repeated(EngineSession::DataText("games_sample.pgn"), 8)}});
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   s.Send("book import games.pgn");
   ASSERT_TRUE(s.Expect("Games: 1,")) << s.Failure();
