@@ -6,12 +6,11 @@
 // trees.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "board/perft.h"
+#include "perft_suite.h"
 #include "test_support.h"
 
 namespace {
@@ -25,51 +24,13 @@ const int CHESS960_POSITIONS = 960;
 Position s_pos;
 MoveList s_lists[MAX_PERFT_DEPTH + 1];
 
-struct PerftCase {
-  std::string fen;
-  int depth = 0;
-  U64 count = 0;
-};
-
-// "<FEN> ;D1 n ;D2 n ..." -> the deepest depth with a count within cap.
-bool ParseLine(const std::string& line, U64 cap, PerftCase& out) {
-  size_t semi = line.find(';');
-  if (semi == std::string::npos) return false;
-  out.fen = line.substr(0, semi);
-  for (size_t at = semi; at != std::string::npos; at = line.find(';', at + 1)) {
-    int depth = 0;
-    unsigned long long count = 0;
-    if (std::sscanf(line.c_str() + at, ";D%d %llu", &depth, &count) != 2) return false;
-    if (count <= cap && depth > out.depth) {
-      out.depth = depth;
-      out.count = count;
-    }
-  }
-  return out.depth > 0;
-}
-
-std::vector<PerftCase> ReadSuite(const char* path, U64 cap) {
-  std::vector<PerftCase> cases;
-  std::ifstream file(path);
-  std::string line;
-  while (std::getline(file, line)) {
-    PerftCase c;
-    if (!ParseLine(line, cap, c)) {
-      ADD_FAILURE() << "bad line: " << line;
-      continue;
-    }
-    cases.push_back(c);
-  }
-  return cases;
-}
-
 class Chess960Perft : public ::testing::TestWithParam<int> {};
 
 }  // namespace
 
 TEST_P(Chess960Perft, ReferenceSuite) {
   InitBoardForTests();
-  const std::vector<PerftCase> cases = ReadSuite(VELTA_TEST_DATA "/chess960.epd", NODE_CAP);
+  const std::vector<PerftCase> cases = ReadPerftSuite(VELTA_TEST_DATA "/chess960.epd", NODE_CAP);
   // A truncated data file must not pass.
   ASSERT_EQ(int(cases.size()), CHESS960_POSITIONS);
   int positions = 0;
@@ -88,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Slice, Chess960Perft, ::testing::Range(0, SLICES));
 
 TEST(Perft, StandardSuiteInChess960Mode) {
   InitBoardForTests();
-  const std::vector<PerftCase> cases = ReadSuite(VELTA_TEST_DATA "/perft.epd", 200000);
+  const std::vector<PerftCase> cases = ReadPerftSuite(VELTA_TEST_DATA "/perft.epd", 200000);
   ASSERT_EQ(cases.size(), 167u);
   for (const PerftCase& c : cases) {
     ASSERT_TRUE(s_pos.ReadFEN(c.fen.c_str(), true));
