@@ -6,15 +6,13 @@
 // clean book, then walks the book from the initial position many times, each
 // step a probe that chooses the next move. Prints games per second, entries,
 // heap bytes and resident-memory growth per entry, and probes per second.
-#include <malloc.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench_support.h"
 #include "board/bitboards.h"
 #include "board/numbers.h"
 #include "board/random.h"
@@ -23,30 +21,6 @@
 namespace {
 
 const char DEFAULT_GAMES[] = "/work/shared/data/pgn/8moves_v3.pgn";
-
-double Seconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Bytes handed out by the heap allocator.
-long long HeapInUse() {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
-  return (long long)mallinfo2().uordblks;
-#else
-  return -1;
-#endif
-}
-
-// Resident set size in bytes (from /proc/self/statm).
-long long ResidentBytes() {
-  FILE* f = fopen("/proc/self/statm", "r");
-  if (!f) return -1;
-  long long pages = 0, resident = 0;
-  int n = fscanf(f, "%lld %lld", &pages, &resident);
-  fclose(f);
-  return n == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
-}
 
 // Imports the games of path up to maxPly plies into the book; returns the
 // number of games, -1 when the file cannot be opened.

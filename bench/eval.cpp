@@ -17,19 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
+#include "bench_support.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_hash.h"
 
 namespace {
-
-double Seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
 
 struct Pair {
   Position a;

@@ -9,17 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
+#include "bench_support.h"
 #include "board/perft.h"
 
 namespace {
-
-double Seconds() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
 
 // The position and its move lists, one per remaining depth (static: too
 // large for the stack).

@@ -10,17 +10,15 @@
 // key lookups of the positions met. With --synthetic MB it also writes a
 // book of MB megabytes of sorted random records to /tmp, times its loads and
 // removes it.
-#include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "board/bitboards.h"
 #include "board/random.h"
 #include "book/polyglot_book.h"
@@ -29,32 +27,6 @@ namespace {
 
 const char DEFAULT_BOOK[] = "/tmp/velta_polyglot_big.bin";
 const int LOADS = 5;
-
-double Seconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Bytes handed out by the heap allocator, large blocks (mapped on their own)
-// included.
-long long HeapInUse() {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
-  const struct mallinfo2 info = mallinfo2();
-  return (long long)(info.uordblks + info.hblkhd);
-#else
-  return -1;
-#endif
-}
-
-// Resident set size in bytes (from /proc/self/statm).
-long long ResidentBytes() {
-  FILE* f = fopen("/proc/self/statm", "r");
-  if (!f) return -1;
-  long long pages = 0, resident = 0;
-  int n = fscanf(f, "%lld %lld", &pages, &resident);
-  fclose(f);
-  return n == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
-}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
