@@ -22,7 +22,6 @@ inline void CastleRookSquares(FLD kingTo, FLD& rookFrom, FLD& rookTo) {
 }
 // clang-format on
 
-// clang-format off
 inline uint8_t CastledMark(FLD kingTo) {
   switch (kingTo) {
     case G1: return WHITE_CASTLED_SHORT;
@@ -31,7 +30,6 @@ inline uint8_t CastledMark(FLD kingTo) {
     default: return BLACK_CASTLED_LONG;
   }
 }
-// clang-format on
 
 }  // namespace
 

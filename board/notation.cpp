@@ -20,16 +20,11 @@ namespace {
 // Lower-case promotion letters by kind (knight .. queen).
 char PromotionLetter(PIECE promotion) {
   switch (KindOf(promotion)) {
-    case KNIGHT:
-      return 'n';
-    case BISHOP:
-      return 'b';
-    case ROOK:
-      return 'r';
-    case QUEEN:
-      return 'q';
-    default:
-      return 0;
+    case KNIGHT: return 'n';
+    case BISHOP: return 'b';
+    case ROOK: return 'r';
+    case QUEEN: return 'q';
+    default: return 0;
   }
 }
 

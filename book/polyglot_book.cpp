@@ -129,22 +129,15 @@ struct Candidates {
 
 const char* PolyglotStatusText(PolyglotStatus status) {
   switch (status) {
-    case POLYGLOT_OK:
-      return "loaded";
-    case POLYGLOT_NO_FILE:
-      return "can't open the file";
-    case POLYGLOT_NOT_A_FILE:
-      return "not a file";
-    case POLYGLOT_EMPTY:
-      return "empty file";
+    case POLYGLOT_OK: return "loaded";
+    case POLYGLOT_NO_FILE: return "can't open the file";
+    case POLYGLOT_NOT_A_FILE: return "not a file";
+    case POLYGLOT_EMPTY: return "empty file";
     case POLYGLOT_BAD_SIZE:
       return "size not a multiple of 16 bytes (cut short, or not a Polyglot book)";
-    case POLYGLOT_TOO_LARGE:
-      return "too large to load";
-    case POLYGLOT_READ_ERROR:
-      return "read error";
-    case POLYGLOT_UNSORTED:
-      return "keys not in ascending order (not a Polyglot book)";
+    case POLYGLOT_TOO_LARGE: return "too large to load";
+    case POLYGLOT_READ_ERROR: return "read error";
+    case POLYGLOT_UNSORTED: return "keys not in ascending order (not a Polyglot book)";
   }
   return "unknown error";
 }
@@ -189,20 +182,11 @@ uint16_t PolyglotMoveField(Move mv) {
   int to = To(mv);
   // Castling is written as the king's move onto its own rook.
   switch (mv) {
-    case CASTLE_WHITE_SHORT:
-      to = H1;
-      break;
-    case CASTLE_WHITE_LONG:
-      to = A1;
-      break;
-    case CASTLE_BLACK_SHORT:
-      to = H8;
-      break;
-    case CASTLE_BLACK_LONG:
-      to = A8;
-      break;
-    default:
-      break;
+    case CASTLE_WHITE_SHORT: to = H1; break;
+    case CASTLE_WHITE_LONG: to = A1; break;
+    case CASTLE_BLACK_SHORT: to = H8; break;
+    case CASTLE_BLACK_LONG: to = A8; break;
+    default: break;
   }
   const int promotion = Promotion(mv) != NOPIECE ? KindOf(Promotion(mv)) - 1 : 0;
   return uint16_t((to ^ 56) | ((From(mv) ^ 56) << 6) | (promotion << 12));

@@ -64,15 +64,12 @@ inline HashEntry& SlotOf(const TranspositionTable& table, U64 key) {
 bool Replaces(int oldFlags, int oldDepth, int type, int depth) {
   const bool deeper = int8_t(depth) >= oldDepth;
   switch (oldFlags & 0xF0) {
-    case HASH_ALPHA:
-      return type == HASH_ALPHA ? deeper : true;
+    case HASH_ALPHA: return type == HASH_ALPHA ? deeper : true;
     case HASH_BETA:
       if (type == HASH_ALPHA) return false;
       return type == HASH_BETA ? deeper : true;
-    case HASH_EXACT:
-      return type == HASH_EXACT ? deeper : false;
-    default:
-      return true;
+    case HASH_EXACT: return type == HASH_EXACT ? deeper : false;
+    default: return true;
   }
 }
 

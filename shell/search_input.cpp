@@ -113,9 +113,7 @@ void HandleLine(SharedSearch& shared, const char* line) {
     return;
   }
   switch (SearchActionOf(line, shared.m_mode)) {
-    case STOP_SEARCH:
-      StopByCommand(shared);
-      break;
+    case STOP_SEARCH: StopByCommand(shared); break;
     case END_COMMAND:
       s_input.commandEnded = true;
       StopByCommand(shared);
@@ -126,28 +124,18 @@ void HandleLine(SharedSearch& shared, const char* line) {
       g_commandQueue.push_back("undo");
       g_commandQueue.push_back("analyze");
       break;
-    case SHOW_BOARD:
-      PrintBoard(g_position);
-      break;
-    case ANSWER_READY:
-      Out("readyok\n");
-      break;
-    case QUIT_PROGRAM:
-      exit(0);
-    case TAKE_MULTIPV:
-      TakeMultiPV(shared, line);
-      break;
+    case SHOW_BOARD: PrintBoard(g_position); break;
+    case ANSWER_READY: Out("readyok\n"); break;
+    case QUIT_PROGRAM: exit(0);
+    case TAKE_MULTIPV: TakeMultiPV(shared, line); break;
     case PONDER_HIT:
       if (shared.m_limits.ponder) {
         shared.m_limits.ponder = false;
         s_input.ponderHit = true;
       }
       break;
-    case SHOW_PROGRESS:
-      ShowProgress(shared);
-      break;
-    case DROP_LINE:
-      break;
+    case SHOW_PROGRESS: ShowProgress(shared); break;
+    case DROP_LINE: break;
   }
 }
 

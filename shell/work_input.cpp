@@ -21,12 +21,9 @@ bool InputStopsWork(WorkInput& input) {
   static char line[LINE_BUFFER];
   ReadInput(line);
   switch (WorkRequestOf(line)) {
-    case END_PROGRAM:
-      exit(0);
-    case STOP_WORK:
-      return true;
-    case NO_REQUEST:
-      break;
+    case END_PROGRAM: exit(0);
+    case STOP_WORK: return true;
+    case NO_REQUEST: break;
   }
   if (input.m_other == KEEP_OTHER_LINES) {
     g_commandQueue.push_back(line);

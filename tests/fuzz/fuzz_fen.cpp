@@ -32,12 +32,8 @@ bool SameState(const Position& a, const Position& b) {
 void Generate(Position& pos, int kind, MoveList& list) {
   list.count = 0;
   switch (kind) {
-    case 0:
-      pos.GenerateAll(list);
-      break;
-    case 1:
-      pos.GenerateCaptures(list);
-      break;
+    case 0: pos.GenerateAll(list); break;
+    case 1: pos.GenerateCaptures(list); break;
     case 2:
       if (pos.KingInCheck()) pos.GenerateEvasions(list);
       break;

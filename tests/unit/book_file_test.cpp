@@ -6,55 +6,21 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "board/random.h"
 #include "book/book.h"
 #include "shell/commands.h"
+#include "temp_files.h"
 #include "test_support.h"
 
 namespace {
 
 const U64 START_KEY = 0x1481CABC1E0B57E7ULL;
 
-// A fresh temporary folder for the files of one test.
-class BookFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InitBoardForTests();
-    char pattern[] = "/tmp/velta_book_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& name : m_files) {
-      std::string path = Path(name);
-      if (rmdir(path.c_str()) != 0) unlink(path.c_str());
-    }
-    rmdir(m_dir.c_str());
-  }
-  std::string Path(const std::string& name) {
-    m_files.insert(name);
-    return m_dir + "/" + name;
-  }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::string path = Path(name);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string m_dir;
-  std::set<std::string> m_files;
-};
+using BookFile = TempFiles;
 
 // Runs the book command line and returns what it printed.
 std::string BookCommand(const std::string& line) {
@@ -116,26 +82,27 @@ TEST_F(BookFile, SaveWritesLittleEndianRecordsInAscendingUnsignedKeyOrder) {
   const std::string expected = Record(0x0000000000000002ULL, uint32_t(-2)) +
                                Record(0x0100000000000000ULL, 0x01020304) + Record(START_KEY, 1) +
                                Record(0x8000000000000000ULL, 0) + Record(0xFF00000000000001ULL, 3);
-  EXPECT_EQ(Read(path), expected);
+  EXPECT_EQ(ReadFileBytes(path), expected);
   // The start position's record, byte by byte.
   const unsigned char startRecord[12] = {0xE7, 0x57, 0x0B, 0x1E, 0xBC, 0xCA,
                                          0x81, 0x14, 1,    0,    0,    0};
-  EXPECT_EQ(Read(path).substr(24, 12), std::string(reinterpret_cast<const char*>(startRecord), 12));
+  EXPECT_EQ(ReadFileBytes(path).substr(24, 12),
+            std::string(reinterpret_cast<const char*>(startRecord), 12));
 
   // The command writes the same file and says so.
   unlink(path.c_str());
   EXPECT_EQ(BookCommand("book save " + path), "writing " + path + "...\n");
-  EXPECT_EQ(Read(path), expected);
+  EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
 TEST_F(BookFile, EmptyTableSavesEmptyFileSilently) {
   g_book.clear();
   std::string path = Path("empty.bin");
   EXPECT_TRUE(SaveSilently(path));
-  EXPECT_EQ(Read(path), "");
+  EXPECT_EQ(ReadFileBytes(path), "");
   Write("empty.bin", "old bytes");
   EXPECT_EQ(BookCommand("book save " + path), "");
-  EXPECT_EQ(Read(path), "");
+  EXPECT_EQ(ReadFileBytes(path), "");
 }
 
 TEST_F(BookFile, SaveToAPathThatCannotBeCreatedIsSilent) {

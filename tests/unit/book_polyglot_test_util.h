@@ -7,12 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <string>
 
 #include "book/polyglot_book.h"
+#include "temp_files.h"
 #include "test_support.h"
 
 // 539 records from the first 40 games of 8moves_v3.pgn, up to ply 16.
@@ -40,56 +38,13 @@ inline uint16_t PolyglotField(const char* coord) {
   const int to = (coord[2] - 'a') + 8 * (coord[3] - '1');
   int promotion = 0;
   switch (coord[4]) {
-    case 'n':
-      promotion = 1;
-      break;
-    case 'b':
-      promotion = 2;
-      break;
-    case 'r':
-      promotion = 3;
-      break;
-    case 'q':
-      promotion = 4;
-      break;
-    default:
-      break;
+    case 'n': promotion = 1; break;
+    case 'b': promotion = 2; break;
+    case 'r': promotion = 3; break;
+    case 'q': promotion = 4; break;
+    default: break;
   }
   return uint16_t(to | (from << 6) | (promotion << 12));
 }
 
-inline std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// A fresh temporary folder for the files of one test.
-class PolyglotFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InitBoardForTests();
-    char pattern[] = "/tmp/velta_polyglot_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& name : m_files) {
-      std::string path = m_dir + "/" + name;
-      if (rmdir(path.c_str()) != 0) unlink(path.c_str());
-    }
-    rmdir(m_dir.c_str());
-  }
-  std::string Path(const std::string& name) {
-    m_files.insert(name);
-    return m_dir + "/" + name;
-  }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::string path = Path(name);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  std::string m_dir;
-  std::set<std::string> m_files;
-};
+using PolyglotFiles = TempFiles;
