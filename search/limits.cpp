@@ -27,8 +27,9 @@ void SleepMs(int64_t ms) {
 
 // An interface counts a move's time from sending go to reading the move, so
 // a search stops this much before its hard limit: a sixteenth of it, at most
-// 10 ms.
-const int HARD_LIMIT_MARGIN_MS = 10;
+// 25 ms. On a loaded machine the process may wait 10 ms and more for a
+// processor between its last clock check and the move reaching the pipe.
+const int HARD_LIMIT_MARGIN_MS = 25;
 int HardLimitMargin(int hardLimit) {
   if (hardLimit <= 0) return 0;
   const int share = hardLimit / 16;
