@@ -8,7 +8,9 @@ U64 Perft(Position& pos, MoveList* lists, int depth) {
   U64 sum = 0;
   for (int i = 0; i < list.count; ++i) {
     if (!pos.MakeMove(list.entries[i].move)) continue;
-    sum += Perft(pos, lists, depth - 1);
+    // A move of the last ply is still made and taken back; only the call
+    // that would return its one leaf is saved.
+    sum += depth == 1 ? 1 : Perft(pos, lists, depth - 1);
     pos.UndoMove();
   }
   return sum;

@@ -3,6 +3,8 @@
 // moves made since it was set up. All views are kept incrementally.
 #pragma once
 
+#include <cassert>
+
 #include "board/bitboards.h"
 
 // Castling rights (bits 0-3) and castled marks (bits 4-7) of m_castleFlags.
@@ -152,6 +154,8 @@ struct Position {
   void MakeSpecialMove(Move mv, FLD epSquare);
   bool DiscoveredAttack(FLD k, FLD left, COLOR by) const;
   void UndoSpecialMove(Move mv);
+  // UndoMove for a move that MakeMove refuses.
+  void TakeBackRejected();
   void ToggleBits(FLD f, PIECE p) {
     U64 b = SquareBit(f);
     m_pieceBB[p] ^= b;
@@ -188,6 +192,97 @@ struct Position {
     m_pieceUnits[p & 1] -= PIECE_UNITS[p];
   }
 };
+
+// Making and taking back moves are inline, so that the quiet moves that make
+// up most of the tree need no call; the other moves go through
+// MakeSpecialMove and UndoSpecialMove.
+
+// Whether a slider of colour by attacks the king on k through the square
+// just left, given that nothing attacked it before the move.
+inline bool Position::DiscoveredAttack(FLD k, FLD left, COLOR by) const {
+  const U64 bit = SquareBit(left);
+  if (!(bit & g_queenRays[k])) return false;
+  const int b = by;
+  const U64 queens = m_pieceBB[WQUEEN | b];
+  if (bit & g_bishopRays[k])
+    return BishopAttacks(k, Occupied()) & (m_pieceBB[WBISHOP | b] | queens);
+  return RookAttacks(k, Occupied()) & (m_pieceBB[WROOK | b] | queens);
+}
+
+inline bool Position::MakeMove(Move mv) {
+  const int from = From(mv), to = To(mv), p = Piece(mv);
+  const int s = p & 1;
+  const FLD epSquare = m_epSquare;
+  const bool quiet = !(mv & 0xFF0000) && p < WKING;
+
+  // A quiet pawn or piece move from a position not in check can only expose
+  // its king along a line through the square it leaves.
+  uint8_t& checkState = m_checkState[m_undoCount];
+  if (quiet && checkState == CHECK_UNKNOWN) checkState = KingInCheck() ? IN_CHECK : NOT_IN_CHECK;
+  const bool onlyDiscovery = quiet && checkState == NOT_IN_CHECK;
+
+  UndoRecord& u = m_undoStack[m_undoCount++];
+  u.castleFlags = m_castleFlags;
+  u.epSquare = epSquare;
+  u.fifty = m_fifty;
+  u.hashKey = m_hashKey;
+  u.move = mv;
+  u.pawnKey = m_pawnKey;
+  m_checkState[m_undoCount] = CHECK_UNKNOWN;
+
+  m_epSquare = NOFLD;
+  if (quiet) {
+    MovePiece(FLD(from), FLD(to), PIECE(p));
+    if (p < WKNIGHT) {
+      m_fifty = 0;
+      m_pawnKey ^= g_pawnKeys[from][p] ^ g_pawnKeys[to][p];
+      if ((from ^ to) == 16) m_epSquare = FLD((from + to) >> 1);  // a double push
+    } else {
+      m_fifty += 1;
+    }
+  } else {
+    MakeSpecialMove(mv, epSquare);
+  }
+
+  m_castleFlags &= m_castleMask[from] & m_castleMask[to];
+  m_side = COLOR(s ^ 1);
+  m_hashKey ^= g_sideKey;
+  m_ply += 1;
+
+  const FLD king = m_kingSquare[s];
+  const bool exposed = onlyDiscovery ? DiscoveredAttack(king, FLD(from), COLOR(s ^ 1))
+                                     : SquareAttacked(king, COLOR(s ^ 1));
+  if (exposed) {
+    TakeBackRejected();
+    return false;
+  }
+  assert(PositionOk());
+  return true;
+}
+
+// Pieces go back without touching the keys; both keys come back from the
+// record, which holds exactly the values the reverse piece operations would
+// give.
+inline void Position::UndoMove() {
+  if (m_undoCount == 0) return;
+  const UndoRecord& u = m_undoStack[--m_undoCount];
+  const Move mv = u.move;
+  const int p = Piece(mv);
+
+  m_epSquare = u.epSquare;
+  m_castleFlags = u.castleFlags;
+  m_fifty = u.fifty;
+  m_hashKey = u.hashKey;
+  m_pawnKey = u.pawnKey;
+  m_ply -= 1;
+  m_side = COLOR(p & 1);
+
+  if (!(mv & 0xFF0000) && p < WKING)
+    MovePieceBack(To(mv), From(mv), PIECE(p));
+  else
+    UndoSpecialMove(mv);
+  assert(PositionOk());
+}
 
 void InitHashKeys();
 
