@@ -38,7 +38,9 @@ extern const char START_FEN[];
 const int GAME_RECORD_LIMIT = 6000;
 const int UNDO_CAPACITY = GAME_RECORD_LIMIT + MAX_PLY;
 
-enum : uint8_t { CHECK_UNKNOWN = 0, NOT_IN_CHECK = 1, IN_CHECK = 2 };
+// NOT_IN_CHECK_PINS_KNOWN: not in check, and m_pinned holds the pinned
+// pieces (MakeMove's answer; NOT_IN_CHECK says nothing about the pins).
+enum : uint8_t { CHECK_UNKNOWN = 0, NOT_IN_CHECK = 1, IN_CHECK = 2, NOT_IN_CHECK_PINS_KNOWN = 3 };
 
 struct UndoRecord {
   uint8_t castleFlags;
@@ -71,6 +73,9 @@ struct Position {
   // comes back unchanged when the moves above it are taken back, so the
   // answer serves every move tried from it.
   uint8_t m_checkState[UNDO_CAPACITY + 1];
+  // The pieces of the side to move that are pinned to its king at each
+  // level, valid where m_checkState is NOT_IN_CHECK_PINS_KNOWN.
+  U64 m_pinned[UNDO_CAPACITY + 1];
   // Castling geometry. In standard mode it is that of the usual start
   // position; a Chess960 position read from FEN takes it from the board and
   // the castling field. The rook square of each right (by CastleRightIndex,
@@ -153,6 +158,9 @@ struct Position {
   void UndoChess960Castle(Move mv);
   void MakeSpecialMove(Move mv, FLD epSquare);
   bool DiscoveredAttack(FLD k, FLD left, COLOR by) const;
+  // Fills in m_checkState (and m_pinned when not in check) for the current
+  // level.
+  void FindCheckAndPins();
   void UndoSpecialMove(Move mv);
   // UndoMove for a move that MakeMove refuses.
   void TakeBackRejected();
@@ -216,10 +224,11 @@ inline bool Position::MakeMove(Move mv) {
   const bool quiet = !(mv & 0xFF0000) && p < WKING;
 
   // A quiet pawn or piece move from a position not in check can only expose
-  // its king along a line through the square it leaves.
-  uint8_t& checkState = m_checkState[m_undoCount];
-  if (quiet && checkState == CHECK_UNKNOWN) checkState = KingInCheck() ? IN_CHECK : NOT_IN_CHECK;
-  const bool onlyDiscovery = quiet && checkState == NOT_IN_CHECK;
+  // its king when it leaves a pin, along the line through the square it
+  // leaves.
+  const int level = m_undoCount;
+  if (quiet && m_checkState[level] < IN_CHECK) FindCheckAndPins();
+  const bool onlyDiscovery = quiet && m_checkState[level] == NOT_IN_CHECK_PINS_KNOWN;
 
   UndoRecord& u = m_undoStack[m_undoCount++];
   u.castleFlags = m_castleFlags;
@@ -236,7 +245,9 @@ inline bool Position::MakeMove(Move mv) {
     if (p < WKNIGHT) {
       m_fifty = 0;
       m_pawnKey ^= g_pawnKeys[from][p] ^ g_pawnKeys[to][p];
-      if ((from ^ to) == 16) m_epSquare = FLD((from + to) >> 1);  // a double push
+      // A double push leaves an en-passant square (without a branch: pushes
+      // of one and of two rows come in no predictable order).
+      m_epSquare = (from ^ to) == 16 ? FLD((from + to) >> 1) : FLD(NOFLD);
     } else {
       m_fifty += 1;
     }
@@ -250,7 +261,8 @@ inline bool Position::MakeMove(Move mv) {
   m_ply += 1;
 
   const FLD king = m_kingSquare[s];
-  const bool exposed = onlyDiscovery ? DiscoveredAttack(king, FLD(from), COLOR(s ^ 1))
+  const bool exposed = onlyDiscovery ? (m_pinned[level] & SquareBit(from)) &&
+                                           DiscoveredAttack(king, FLD(from), COLOR(s ^ 1))
                                      : SquareAttacked(king, COLOR(s ^ 1));
   if (exposed) {
     TakeBackRejected();
