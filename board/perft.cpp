@@ -6,7 +6,8 @@ U64 Perft(Position& pos, MoveList* lists, int depth) {
   MoveList& list = lists[depth];
   pos.GenerateAll(list);
   U64 sum = 0;
-  for (int i = 0; i < list.count; ++i) {
+  const int count = list.count;  // held in a register across the moves made
+  for (int i = 0; i < count; ++i) {
     if (!pos.MakeMove(list.entries[i].move)) continue;
     // A move of the last ply is still made and taken back; only the call
     // that would return its one leaf is saved.
