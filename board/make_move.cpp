@@ -1,4 +1,5 @@
-// Making and taking back moves, attack questions and draw tests.
+// Making and taking back the moves that are not quiet (MakeMove and UndoMove
+// themselves are inline in position.h), attack questions and draw tests.
 #include <cassert>
 
 #include "board/position.h"
@@ -108,68 +109,28 @@ void Position::MakeSpecialMove(Move mv, FLD epSquare) {
   }
 }
 
-// Whether a slider of colour by attacks the king on k through the square
-// just left, given that nothing attacked it before the move.
-inline bool Position::DiscoveredAttack(FLD k, FLD left, COLOR by) const {
-  const U64 bit = SquareBit(left);
-  if (!(bit & g_queenRays[k])) return false;
-  const int b = by;
-  const U64 queens = m_pieceBB[WQUEEN | b];
-  if (bit & g_bishopRays[k])
-    return BishopAttacks(k, Occupied()) & (m_pieceBB[WBISHOP | b] | queens);
-  return RookAttacks(k, Occupied()) & (m_pieceBB[WROOK | b] | queens);
+// An own piece is pinned when it is the only piece between its king and an
+// opposing slider on a line the slider moves along.
+void Position::FindCheckAndPins() {
+  uint8_t& state = m_checkState[m_undoCount];
+  if (state == CHECK_UNKNOWN) state = KingInCheck() ? IN_CHECK : NOT_IN_CHECK;
+  if (state != NOT_IN_CHECK) return;
+  const int o = m_side ^ 1;
+  const FLD k = m_kingSquare[m_side];
+  const U64 queens = m_pieceBB[WQUEEN | o], occ = Occupied();
+  U64 sliders = (g_rookRays[k] & (m_pieceBB[WROOK | o] | queens)) |
+                (g_bishopRays[k] & (m_pieceBB[WBISHOP | o] | queens));
+  U64 pinned = 0;
+  while (sliders) {
+    const U64 between = g_between[PopLSB(sliders)][k] & occ;
+    if (between && !(between & (between - 1))) pinned |= between;
+  }
+  m_pinned[m_undoCount] = pinned & m_colorBB[m_side];
+  state = NOT_IN_CHECK_PINS_KNOWN;
 }
 
-bool Position::MakeMove(Move mv) {
-  const int from = From(mv), to = To(mv), p = Piece(mv);
-  const int s = p & 1;
-  const FLD epSquare = m_epSquare;
-  const bool quiet = !(mv & 0xFF0000) && p < WKING;
-
-  // A quiet pawn or piece move from a position not in check can only expose
-  // its king along a line through the square it leaves.
-  uint8_t& checkState = m_checkState[m_undoCount];
-  if (quiet && checkState == CHECK_UNKNOWN) checkState = KingInCheck() ? IN_CHECK : NOT_IN_CHECK;
-  const bool onlyDiscovery = quiet && checkState == NOT_IN_CHECK;
-
-  UndoRecord& u = m_undoStack[m_undoCount++];
-  u.castleFlags = m_castleFlags;
-  u.epSquare = epSquare;
-  u.fifty = m_fifty;
-  u.hashKey = m_hashKey;
-  u.move = mv;
-  u.pawnKey = m_pawnKey;
-  m_checkState[m_undoCount] = CHECK_UNKNOWN;
-
-  m_epSquare = NOFLD;
-  if (quiet) {
-    MovePiece(FLD(from), FLD(to), PIECE(p));
-    if (p < WKNIGHT) {
-      m_fifty = 0;
-      m_pawnKey ^= g_pawnKeys[from][p] ^ g_pawnKeys[to][p];
-      if ((from ^ to) == 16) m_epSquare = FLD((from + to) >> 1);  // a double push
-    } else {
-      m_fifty += 1;
-    }
-  } else {
-    MakeSpecialMove(mv, epSquare);
-  }
-
-  m_castleFlags &= m_castleMask[from] & m_castleMask[to];
-  m_side = COLOR(s ^ 1);
-  m_hashKey ^= g_sideKey;
-  m_ply += 1;
-
-  const FLD king = m_kingSquare[s];
-  const bool exposed = onlyDiscovery ? DiscoveredAttack(king, FLD(from), COLOR(s ^ 1))
-                                     : SquareAttacked(king, COLOR(s ^ 1));
-  if (exposed) {
-    UndoMove();
-    return false;
-  }
-  assert(PositionOk());
-  return true;
-}
+// Out of line, so that the inline MakeMove stays small.
+__attribute__((noinline)) void Position::TakeBackRejected() { UndoMove(); }
 
 void Position::UndoSpecialMove(Move mv) {
   if (IsChess960Castle(mv)) {
@@ -205,30 +166,6 @@ void Position::UndoSpecialMove(Move mv) {
       MovePieceBack(rookTo, rookFrom, PIECE(WROOK | s));
     }
   }
-}
-
-// Pieces go back without touching the keys; both keys come back from the
-// record, which holds exactly the values the reverse piece operations would
-// give.
-void Position::UndoMove() {
-  if (m_undoCount == 0) return;
-  const UndoRecord& u = m_undoStack[--m_undoCount];
-  const Move mv = u.move;
-  const int p = Piece(mv);
-
-  m_epSquare = u.epSquare;
-  m_castleFlags = u.castleFlags;
-  m_fifty = u.fifty;
-  m_hashKey = u.hashKey;
-  m_pawnKey = u.pawnKey;
-  m_ply -= 1;
-  m_side = COLOR(p & 1);
-
-  if (!(mv & 0xFF0000) && p < WKING)
-    MovePieceBack(To(mv), From(mv), PIECE(p));
-  else
-    UndoSpecialMove(mv);
-  assert(PositionOk());
 }
 
 void Position::MakeNull() {

@@ -6,9 +6,12 @@ U64 Perft(Position& pos, MoveList* lists, int depth) {
   MoveList& list = lists[depth];
   pos.GenerateAll(list);
   U64 sum = 0;
-  for (int i = 0; i < list.count; ++i) {
+  const int count = list.count;  // held in a register across the moves made
+  for (int i = 0; i < count; ++i) {
     if (!pos.MakeMove(list.entries[i].move)) continue;
-    sum += Perft(pos, lists, depth - 1);
+    // A move of the last ply is still made and taken back; only the call
+    // that would return its one leaf is saved.
+    sum += depth == 1 ? 1 : Perft(pos, lists, depth - 1);
     pos.UndoMove();
   }
   return sum;

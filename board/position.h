@@ -3,6 +3,8 @@
 // moves made since it was set up. All views are kept incrementally.
 #pragma once
 
+#include <cassert>
+
 #include "board/bitboards.h"
 
 // Castling rights (bits 0-3) and castled marks (bits 4-7) of m_castleFlags.
@@ -36,7 +38,9 @@ extern const char START_FEN[];
 const int GAME_RECORD_LIMIT = 6000;
 const int UNDO_CAPACITY = GAME_RECORD_LIMIT + MAX_PLY;
 
-enum : uint8_t { CHECK_UNKNOWN = 0, NOT_IN_CHECK = 1, IN_CHECK = 2 };
+// NOT_IN_CHECK_PINS_KNOWN: not in check, and m_pinned holds the pinned
+// pieces (MakeMove's answer; NOT_IN_CHECK says nothing about the pins).
+enum : uint8_t { CHECK_UNKNOWN = 0, NOT_IN_CHECK = 1, IN_CHECK = 2, NOT_IN_CHECK_PINS_KNOWN = 3 };
 
 struct UndoRecord {
   uint8_t castleFlags;
@@ -69,6 +73,9 @@ struct Position {
   // comes back unchanged when the moves above it are taken back, so the
   // answer serves every move tried from it.
   uint8_t m_checkState[UNDO_CAPACITY + 1];
+  // The pieces of the side to move that are pinned to its king at each
+  // level, valid where m_checkState is NOT_IN_CHECK_PINS_KNOWN.
+  U64 m_pinned[UNDO_CAPACITY + 1];
   // Castling geometry. In standard mode it is that of the usual start
   // position; a Chess960 position read from FEN takes it from the board and
   // the castling field. The rook square of each right (by CastleRightIndex,
@@ -151,7 +158,12 @@ struct Position {
   void UndoChess960Castle(Move mv);
   void MakeSpecialMove(Move mv, FLD epSquare);
   bool DiscoveredAttack(FLD k, FLD left, COLOR by) const;
+  // Fills in m_checkState (and m_pinned when not in check) for the current
+  // level.
+  void FindCheckAndPins();
   void UndoSpecialMove(Move mv);
+  // UndoMove for a move that MakeMove refuses.
+  void TakeBackRejected();
   void ToggleBits(FLD f, PIECE p) {
     U64 b = SquareBit(f);
     m_pieceBB[p] ^= b;
@@ -188,6 +200,101 @@ struct Position {
     m_pieceUnits[p & 1] -= PIECE_UNITS[p];
   }
 };
+
+// Making and taking back moves are inline, so that the quiet moves that make
+// up most of the tree need no call; the other moves go through
+// MakeSpecialMove and UndoSpecialMove.
+
+// Whether a slider of colour by attacks the king on k through the square
+// just left, given that nothing attacked it before the move.
+inline bool Position::DiscoveredAttack(FLD k, FLD left, COLOR by) const {
+  const U64 bit = SquareBit(left);
+  if (!(bit & g_queenRays[k])) return false;
+  const int b = by;
+  const U64 queens = m_pieceBB[WQUEEN | b];
+  if (bit & g_bishopRays[k])
+    return BishopAttacks(k, Occupied()) & (m_pieceBB[WBISHOP | b] | queens);
+  return RookAttacks(k, Occupied()) & (m_pieceBB[WROOK | b] | queens);
+}
+
+inline bool Position::MakeMove(Move mv) {
+  const int from = From(mv), to = To(mv), p = Piece(mv);
+  const int s = p & 1;
+  const FLD epSquare = m_epSquare;
+  const bool quiet = !(mv & 0xFF0000) && p < WKING;
+
+  // A quiet pawn or piece move from a position not in check can only expose
+  // its king when it leaves a pin, along the line through the square it
+  // leaves.
+  const int level = m_undoCount;
+  if (quiet && m_checkState[level] < IN_CHECK) FindCheckAndPins();
+  const bool onlyDiscovery = quiet && m_checkState[level] == NOT_IN_CHECK_PINS_KNOWN;
+
+  UndoRecord& u = m_undoStack[m_undoCount++];
+  u.castleFlags = m_castleFlags;
+  u.epSquare = epSquare;
+  u.fifty = m_fifty;
+  u.hashKey = m_hashKey;
+  u.move = mv;
+  u.pawnKey = m_pawnKey;
+  m_checkState[m_undoCount] = CHECK_UNKNOWN;
+
+  m_epSquare = NOFLD;
+  if (quiet) {
+    MovePiece(FLD(from), FLD(to), PIECE(p));
+    if (p < WKNIGHT) {
+      m_fifty = 0;
+      m_pawnKey ^= g_pawnKeys[from][p] ^ g_pawnKeys[to][p];
+      // A double push leaves an en-passant square (without a branch: pushes
+      // of one and of two rows come in no predictable order).
+      m_epSquare = (from ^ to) == 16 ? FLD((from + to) >> 1) : FLD(NOFLD);
+    } else {
+      m_fifty += 1;
+    }
+  } else {
+    MakeSpecialMove(mv, epSquare);
+  }
+
+  m_castleFlags &= m_castleMask[from] & m_castleMask[to];
+  m_side = COLOR(s ^ 1);
+  m_hashKey ^= g_sideKey;
+  m_ply += 1;
+
+  const FLD king = m_kingSquare[s];
+  const bool exposed = onlyDiscovery ? (m_pinned[level] & SquareBit(from)) &&
+                                           DiscoveredAttack(king, FLD(from), COLOR(s ^ 1))
+                                     : SquareAttacked(king, COLOR(s ^ 1));
+  if (exposed) {
+    TakeBackRejected();
+    return false;
+  }
+  assert(PositionOk());
+  return true;
+}
+
+// Pieces go back without touching the keys; both keys come back from the
+// record, which holds exactly the values the reverse piece operations would
+// give.
+inline void Position::UndoMove() {
+  if (m_undoCount == 0) return;
+  const UndoRecord& u = m_undoStack[--m_undoCount];
+  const Move mv = u.move;
+  const int p = Piece(mv);
+
+  m_epSquare = u.epSquare;
+  m_castleFlags = u.castleFlags;
+  m_fifty = u.fifty;
+  m_hashKey = u.hashKey;
+  m_pawnKey = u.pawnKey;
+  m_ply -= 1;
+  m_side = COLOR(p & 1);
+
+  if (!(mv & 0xFF0000) && p < WKING)
+    MovePieceBack(To(mv), From(mv), PIECE(p));
+  else
+    UndoSpecialMove(mv);
+  assert(PositionOk());
+}
 
 void InitHashKeys();
 
