@@ -112,9 +112,7 @@ void Position::MakeSpecialMove(Move mv, FLD epSquare) {
 // An own piece is pinned when it is the only piece between its king and an
 // opposing slider on a line the slider moves along.
 void Position::FindCheckAndPins() {
-  uint8_t& state = m_checkState[m_undoCount];
-  if (state == CHECK_UNKNOWN) state = KingInCheck() ? IN_CHECK : NOT_IN_CHECK;
-  if (state != NOT_IN_CHECK) return;
+  if (InCheck()) return;
   const int o = m_side ^ 1;
   const FLD k = m_kingSquare[m_side];
   const U64 queens = m_pieceBB[WQUEEN | o], occ = Occupied();
@@ -126,7 +124,7 @@ void Position::FindCheckAndPins() {
     if (between && !(between & (between - 1))) pinned |= between;
   }
   m_pinned[m_undoCount] = pinned & m_colorBB[m_side];
-  state = NOT_IN_CHECK_PINS_KNOWN;
+  m_checkState[m_undoCount] = NOT_IN_CHECK_PINS_KNOWN;
 }
 
 // Out of line, so that the inline MakeMove stays small.

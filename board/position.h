@@ -136,6 +136,14 @@ struct Position {
   // --- Attacks and checks ----------------------------------------------------
   bool SquareAttacked(FLD f, COLOR by) const;
   bool KingInCheck() const { return SquareAttacked(m_kingSquare[m_side], COLOR(m_side ^ 1)); }
+  // The same, kept in m_checkState for the current level: the search asks it
+  // of a node, its parent's extension test and MakeMove's legality test ask
+  // it of the same position.
+  bool InCheck() {
+    uint8_t& state = m_checkState[m_undoCount];
+    if (state == CHECK_UNKNOWN) state = KingInCheck() ? IN_CHECK : NOT_IN_CHECK;
+    return state == IN_CHECK;
+  }
   U64 AttacksTo(FLD f, COLOR by, U64 occ) const;
   U64 Occupied() const { return m_colorBB[WHITE] | m_colorBB[BLACK]; }
 
@@ -158,8 +166,8 @@ struct Position {
   void UndoChess960Castle(Move mv);
   void MakeSpecialMove(Move mv, FLD epSquare);
   bool DiscoveredAttack(FLD k, FLD left, COLOR by) const;
-  // Fills in m_checkState (and m_pinned when not in check) for the current
-  // level.
+  // Fills in m_pinned for the current level when the side to move is not in
+  // check (m_checkState then says the pins are known).
   void FindCheckAndPins();
   void UndoSpecialMove(Move mv);
   // UndoMove for a move that MakeMove refuses.

@@ -38,7 +38,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
   w.m_PV[ply].Clear();
   w.m_nodes += 1;
   NoteSelDepth(w, ply);
-  const bool inCheck = InCheck(pos);
+  const bool inCheck = pos.InCheck();
 
   // 2. Limits and input
   NodeLimits(w);
@@ -136,7 +136,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
     AddToCounter(w.m_histTry[piece][to], depth);
 
     // 12.4 Check and seventh-rank extensions
-    const int newDepth = (InCheck(pos) || IsSeventhRankPush(m)) ? depth : depth - 1;
+    const int newDepth = (pos.InCheck() || IsSeventhRankPush(m)) ? depth : depth - 1;
 
     int s;
     if (!isPV && !inCheck && !IsCaptureOrPromotion(m) && legal > LMR_MIN_LEGAL &&

@@ -27,7 +27,7 @@ int Quiescence(SearchWorker& w, int alpha, int beta, int ply, int qply) {
   if (ply > MAX_PLY - 1) return 0;
 
   // 4. Static evaluation, in check as well
-  const bool inCheck = InCheck(pos);
+  const bool inCheck = pos.InCheck();
   const int e = Evaluate(pos, w.m_pawnCache, w.m_scoreCache, alpha, beta);
 
   // 5. Stand pat (not when in check: every evasion must be tried)

@@ -24,16 +24,6 @@ inline void AddToCounter(int& counter, int amount) {
   counter = int(uint32_t(counter) + uint32_t(amount));
 }
 
-// Whether the side to move is in check, kept in the position's record of the
-// current level: MakeMove reads the same record for its legality test, and
-// the parent's extension test, the node itself and its moves all ask about
-// the same position.
-inline bool InCheck(Position& pos) {
-  uint8_t& state = pos.m_checkState[pos.m_undoCount];
-  if (state == CHECK_UNKNOWN) state = pos.KingInCheck() ? IN_CHECK : NOT_IN_CHECK;
-  return state == IN_CHECK;
-}
-
 // The table key of the position after move m, for prefetching only: exact
 // for ordinary moves and captures; castling rights that the move changes,
 // en passant and promotions are not followed, which at worst loads a slot

@@ -34,7 +34,7 @@ bool LineEndsInMate(const PVLine& line) {
 // (as the search does), it must still agree with a fresh test after every
 // make and take-back below it.
 int CheckWalk(Position& pos, int depth, bool nullAllowed) {
-  const bool inCheck = InCheck(pos);
+  const bool inCheck = pos.InCheck();
   EXPECT_EQ(inCheck, pos.KingInCheck());
   if (depth == 0) return 1;
   int nodes = 1;
@@ -42,7 +42,7 @@ int CheckWalk(Position& pos, int depth, bool nullAllowed) {
     pos.MakeNull();
     nodes += CheckWalk(pos, depth - 1, false);
     pos.UndoNull();
-    EXPECT_EQ(InCheck(pos), pos.KingInCheck());
+    EXPECT_EQ(pos.InCheck(), pos.KingInCheck());
   }
   MoveList list;
   pos.GenerateAll(list);
@@ -50,7 +50,7 @@ int CheckWalk(Position& pos, int depth, bool nullAllowed) {
     if (!pos.MakeMove(list.entries[i].move)) continue;
     nodes += CheckWalk(pos, depth - 1, true);
     pos.UndoMove();
-    EXPECT_EQ(InCheck(pos), inCheck);
+    EXPECT_EQ(pos.InCheck(), inCheck);
   }
   return nodes;
 }
