@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/wasm_line_queue.h"
+
 FILE* g_log = nullptr;
 bool g_noHighlight = false;
 std::deque<std::string> g_commandQueue;
@@ -41,6 +43,9 @@ void Highlight(bool on) {
 
 char* ReadInput(char* buffer) {
   fflush(stdout);
+#ifdef __EMSCRIPTEN__
+  int length = WasmReadLine(buffer, LINE_BUFFER - 1);
+#else
   // One byte at a time (standard input is unbuffered), so that nothing after
   // the line is taken from the pipe and stray zero bytes are logged as read.
   int length = 0;
@@ -58,6 +63,7 @@ char* ReadInput(char* buffer) {
     buffer[length++] = char(c);
     if (c == '\n') break;
   }
+#endif
   // End of input: nobody is left to give commands, so end as quit does.
   if (length == 0) exit(0);
   if (g_log) {
@@ -71,6 +77,9 @@ char* ReadInput(char* buffer) {
 }
 
 bool InputAvailable() {
+#ifdef __EMSCRIPTEN__
+  return WasmInputWaiting();
+#endif
   fd_set readSet, exceptSet;
   FD_ZERO(&readSet);
   FD_ZERO(&exceptSet);

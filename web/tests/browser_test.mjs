@@ -1,0 +1,233 @@
+// The page in headless Chromium (puppeteer-core): it loads and starts the
+// engine, a game of ten moves is played against velta by clicks and drags
+// with the analysis on, a move is taken back, the game is copied as PGN, a
+// FEN is set and analysed, and a game as Black starts with the engine's move.
+// Screenshots are kept in the output folder.
+//
+//   node tests/browser_test.mjs [--out folder] [--chromium path]
+//
+// Chromium is found as --chromium, $VELTA_CHROMIUM, or chromium (or
+// chromium-browser) on PATH. The page and the engine files are served by a
+// server started here; the engine must have been built (make wasm).
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import puppeteer from 'puppeteer-core';
+import { Chess } from 'chess.js';
+import { serve, WEB_ROOT } from '../tools/serve.mjs';
+
+const USER_MOVES = 10;
+const STEP_MS = 60000; // the longest wait for one step (a loaded machine)
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i > 0 && process.argv[i + 1] ? process.argv[i + 1] : fallback;
+}
+
+function findChromium() {
+  const given = option('--chromium', process.env.VELTA_CHROMIUM);
+  if (given) return given;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // not on PATH: try the next name
+    }
+  }
+  throw new Error('chromium not found: install it, or give --chromium or VELTA_CHROMIUM');
+}
+
+function check(condition, text) {
+  if (!condition) throw new Error(text);
+  console.log(`ok: ${text}`);
+}
+
+const out = path.resolve(option('--out', path.join(WEB_ROOT, 'test-output')));
+fs.mkdirSync(out, { recursive: true });
+if (!fs.existsSync(path.join(WEB_ROOT, 'engine', 'velta.wasm'))) {
+  console.error('web/engine/velta.wasm is missing: run make wasm first');
+  process.exit(1);
+}
+
+const { server, url } = await serve(WEB_ROOT, 0);
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velta-chromium-'));
+const args = [
+  '--headless',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  `--user-data-dir=${profile}`,
+];
+if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
+const problems = [];
+let failed = false;
+try {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (msg) => {
+    if (msg.type() === 'error') problems.push(`console error: ${msg.text()}`);
+  });
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  await page.setViewport({ width: 1000, height: 820 });
+  await page.goto(url, { waitUntil: 'load' });
+
+  const state = () => page.evaluate(() => ({ ...document.body.dataset }));
+  const waitState = (value, extra = 'true') =>
+    page.waitForFunction(`document.body.dataset.state === '${value}' && (${extra})`, { timeout: STEP_MS });
+
+  await waitState('your-move');
+  check((await state()).plies === '0', 'the page loads, the engine starts, the user (White) is to move');
+
+  await page.select('#movetime', '300');
+  await page.$eval('#elo', (input) => {
+    input.value = '1400';
+  });
+  await page.click('#analyse');
+
+  // The centre of a square in page coordinates.
+  const squareCentre = (square) =>
+    page.$eval(`#board [data-square="${square}"]`, (el) => {
+      const r = el.getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+
+  // The user's move: the analysis's best move once it has searched a little
+  // (so that the game lasts), otherwise any legal move.
+  async function chooseMove(fen) {
+    try {
+      const handle = await page.waitForFunction(
+        (f) => {
+          const row = document.querySelector('#analysis .line');
+          return row && row.dataset.fen === f && Number(row.dataset.depth) >= 5 && row.dataset.move;
+        },
+        { timeout: 8000 },
+        fen,
+      );
+      return await handle.jsonValue();
+    } catch {
+      const move = new Chess(fen).moves({ verbose: true })[0];
+      return move.lan;
+    }
+  }
+
+  let sawAnalysis = false;
+  for (let n = 0; n < USER_MOVES; n++) {
+    await waitState('your-move');
+    const before = await state();
+    const move = await chooseMove(before.fen);
+    const rows = await page.$$eval('#analysis .line', (els) => els.map((el) => el.textContent));
+    if (rows.length > 0 && /\d/.test(rows[0])) sawAnalysis = true;
+    const from = await squareCentre(move.slice(0, 2));
+    const to = await squareCentre(move.slice(2, 4));
+    if (n % 2 === 0) {
+      // click the piece, then its square
+      await page.mouse.click(from.x, from.y);
+      await page.mouse.click(to.x, to.y);
+    } else {
+      // drag it
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move((from.x + to.x) / 2, (from.y + to.y) / 2, { steps: 4 });
+      await page.mouse.move(to.x, to.y, { steps: 4 });
+      await page.mouse.up();
+    }
+    await page.waitForFunction(
+      (p) => Number(document.body.dataset.plies) > p,
+      { timeout: STEP_MS },
+      Number(before.plies),
+    );
+    const after = await state();
+    if (after.state === 'over') break;
+    // the engine answers
+    await waitState('your-move', `Number(document.body.dataset.plies) >= ${Number(before.plies) + 2}`).catch(() => {});
+  }
+  let s = await state();
+  check(Number(s.plies) >= 2 * USER_MOVES, `a game of ${USER_MOVES} moves each was played (${s.plies} plies)`);
+  check(sawAnalysis, 'the analysis showed a line during the game');
+  const analysis = await page.$eval('#analysis', (el) => el.innerText);
+  check(/[+-]\d+\.\d\d|#-?\d/.test(analysis) && /d\d+/.test(analysis), `the analysis shows score and depth: ${analysis.split('\n')[0]}`);
+  await new Promise((resolve) => setTimeout(resolve, 500)); // the last move's animation
+  await page.screenshot({ path: path.join(out, 'game.png') });
+
+  // MultiPV 3: three lines.
+  await page.select('#multipv', '3');
+  await page.waitForFunction(() => document.querySelectorAll('#analysis .line').length === 3, { timeout: STEP_MS });
+  check(true, 'MultiPV 3 shows three lines');
+
+  // Take back: the user's last move and the answer.
+  const plies = Number(s.plies);
+  await page.click('#take-back');
+  await waitState('your-move', `Number(document.body.dataset.plies) === ${plies - 2}`);
+  check(true, 'take back returns to the user\'s move before');
+
+  // The game as PGN.
+  await page.click('#copy-pgn');
+  const pgn = await page.$eval('#pgn', (el) => el.value);
+  const replay = new Chess();
+  replay.loadPgn(pgn);
+  check(replay.history().length === plies - 2, 'the PGN holds the game');
+
+  // Set a FEN: the position is taken and analysed.
+  const fen = 'r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4';
+  await page.$eval('#fen', (input) => {
+    input.value = '';
+  });
+  await page.type('#fen', fen);
+  await page.click('#set-fen');
+  await waitState('your-move', `document.body.dataset.fen === '${fen}'`);
+  await page.waitForFunction(
+    (f) => {
+      const row = document.querySelector('#analysis .line');
+      return row && row.dataset.fen === f && Number(row.dataset.depth) >= 3;
+    },
+    { timeout: STEP_MS },
+    fen,
+  );
+  const best = await page.$eval('#analysis .line', (el) => el.textContent);
+  check(/^[+-]\d+\.\d\dd\d+4\. \S+/.test(best), `the FEN is set and analysed: ${best}`);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await page.screenshot({ path: path.join(out, 'fen.png') });
+
+  // A bad FEN is refused with a message.
+  await page.$eval('#fen', (input) => {
+    input.value = 'not a fen';
+  });
+  await page.click('#set-fen');
+  const refused = await page.$eval('#message', (el) => el.textContent);
+  s = await state();
+  check(refused.startsWith('Not a valid FEN') && s.fen === fen, 'a bad FEN is refused');
+
+  // As Black: the engine opens the new game.
+  await page.click('#analyse');
+  await page.select('#side', 'b');
+  await page.click('#new-game');
+  await waitState('your-move', "document.body.dataset.plies === '1'");
+  check(true, 'playing Black, the engine makes the first move');
+
+  // On a phone-sized screen.
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2 });
+  await page.screenshot({ path: path.join(out, 'phone.png'), fullPage: true });
+
+  check(problems.length === 0, `no errors in the page${problems.length ? ': ' + problems.join('; ') : ''}`);
+} catch (error) {
+  failed = true;
+  console.error(`FAILED: ${error.message}`);
+  if (problems.length) console.error(problems.join('\n'));
+  try {
+    const pages = await browser.pages();
+    if (pages.length) await pages[pages.length - 1].screenshot({ path: path.join(out, 'failure.png') });
+  } catch {
+    // no screenshot of the failure
+  }
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(`screenshots in ${out}`);
+process.exit(failed ? 1 : 0);
