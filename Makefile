@@ -4,6 +4,9 @@
 #   make                              program ./velta, with the default compiler
 #   make -j EXE=path CXX=compiler     program at path (relative to this folder,
 #                                     or absolute), built with that compiler
+#   make wasm                         the WebAssembly program for the web page:
+#                                     web/engine/velta.js and web/engine/velta.wasm,
+#                                     built with Emscripten (emcmake, em++)
 #   make clean                        removes what this Makefile built
 #
 # Only the engine is built (no tests, so GoogleTest is not needed). Each
@@ -22,7 +25,7 @@ TARGET := $(if $(filter /%,$(EXE)),$(EXE),$(ROOT)/$(EXE))
 COMPILER := $(shell command -v $(CXX) 2>/dev/null)
 BUILD_DIR := $(ROOT)/build-make/$(subst /,_,$(subst +,x,$(CXX)))
 
-.PHONY: all clean FORCE
+.PHONY: all clean wasm FORCE
 
 all: $(TARGET)
 
@@ -37,8 +40,20 @@ $(TARGET): FORCE
 	cp "$(BUILD_DIR)/velta" "$(TARGET)"
 	@echo "built $(TARGET) with $(COMPILER)"
 
+# Emscripten's optimiser runs under node and needs the acorn parser, which
+# Debian installs in /usr/share/nodejs.
+WASM_DIR := $(ROOT)/build-make/wasm
+wasm:
+	@command -v emcmake >/dev/null 2>&1 || { echo "make: emcmake not found (install emscripten)" >&2; exit 1; }
+	NODE_PATH="$${NODE_PATH:+$$NODE_PATH:}/usr/share/nodejs" emcmake cmake -S "$(ROOT)" -B "$(WASM_DIR)" \
+	  -DCMAKE_BUILD_TYPE=Release -DVELTA_TESTS=OFF
+	+NODE_PATH="$${NODE_PATH:+$$NODE_PATH:}/usr/share/nodejs" cmake --build "$(WASM_DIR)" --target velta
+	@mkdir -p "$(ROOT)/web/engine"
+	cp "$(WASM_DIR)/velta.js" "$(WASM_DIR)/velta.wasm" "$(ROOT)/web/engine/"
+	@echo "built $(ROOT)/web/engine/velta.js and velta.wasm"
+
 FORCE:
 
 clean:
 	rm -rf "$(ROOT)/build-make"
-	rm -f "$(ROOT)/velta"
+	rm -f "$(ROOT)/velta" "$(ROOT)/web/engine/velta.js" "$(ROOT)/web/engine/velta.wasm"

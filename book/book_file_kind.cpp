@@ -2,12 +2,12 @@
 #include "book/book_file_kind.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "board/position.h"
 #include "book/polyglot_book.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ long ReadSome(int fd, unsigned char* buffer, size_t size) {
 
 bool IsOwnBookFile(const char* path) {
   if (!path || !*path) return false;
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenForReading(path);
   if (fd < 0) return false;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||

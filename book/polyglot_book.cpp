@@ -14,7 +14,6 @@
 #include "book/polyglot_book.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include <new>
 
 #include "board/random.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ PolyglotStatus PolyglotOpen(PolyglotBook& book, const char* path) {
   if (!path || !*path) return POLYGLOT_NO_FILE;
   // Non-blocking, so that opening a pipe does not wait for a writer; a
   // regular file reads the same either way.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenForReading(path);
   if (fd < 0) return errno == EISDIR ? POLYGLOT_NOT_A_FILE : POLYGLOT_NO_FILE;
   const PolyglotStatus status = ReadBookFile(book, fd);
   close(fd);

@@ -1,11 +1,10 @@
 // Transposition table: sizing, probing and the replacement rule.
 #include "search/hash_table.h"
 
-#include <sys/mman.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/system.h"
 
 static_assert(sizeof(HashEntry) == 24, "a hash entry must take 24 bytes on every build");
 
@@ -16,26 +15,11 @@ const double ENTRIES_PER_MB = 43690.666666666664;
 const double BYTES_PER_ENTRY = 24.0;
 const double BYTES_PER_MB = 1048576.0;
 
-// Tables of at least this size are laid on 2 MB pages where the system
-// offers them: every probe lands on a random slot, and with 4 KB pages
-// nearly every probe would also miss the address-translation cache.
-const size_t HUGE_PAGE_BYTES = size_t(2) << 20;
-
-// Zeroed memory for the entries, released with std::free.
+// Zeroed memory for the entries (on large pages where the system offers
+// them), released with FreeLarge.
 HashEntry* AllocateTable(U64 entries) {
-  if (entries == 0 || entries > (SIZE_MAX - HUGE_PAGE_BYTES) / sizeof(HashEntry)) return nullptr;
-  const size_t bytes = size_t(entries) * sizeof(HashEntry);
-#if defined(MADV_HUGEPAGE)
-  if (bytes >= HUGE_PAGE_BYTES) {
-    const size_t rounded = (bytes + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
-    void* memory = nullptr;
-    if (posix_memalign(&memory, HUGE_PAGE_BYTES, rounded) != 0) return nullptr;
-    madvise(memory, rounded, MADV_HUGEPAGE);  // only advice: ignored where unsupported
-    std::memset(memory, 0, bytes);
-    return static_cast<HashEntry*>(memory);
-  }
-#endif
-  return static_cast<HashEntry*>(std::calloc(size_t(entries), sizeof(HashEntry)));
+  if (entries == 0 || entries > (SIZE_MAX - LARGE_PAGE_BYTES) / sizeof(HashEntry)) return nullptr;
+  return static_cast<HashEntry*>(AllocateLarge(size_t(entries) * sizeof(HashEntry)));
 }
 
 // Entries for a request in megabytes, truncated toward zero, at least 1.
@@ -77,7 +61,7 @@ bool Replaces(int oldFlags, int oldDepth, int type, int depth) {
 
 void SetHashSize(TranspositionTable& table, double megabytes) {
   const U64 previous = table.m_size;
-  std::free(table.m_entries);
+  FreeLarge(table.m_entries);
   table.m_entries = nullptr;
 
   U64 size = EntriesFor(megabytes);

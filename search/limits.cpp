@@ -4,26 +4,13 @@
 #include "search/limits.h"
 
 #include <algorithm>
-#include <ctime>
 
+#include "platform/system.h"
 #include "search/search_core.h"
 
 namespace {
 
 const int64_t INT64_LIMIT = 9223372036854775807LL;
-
-// The longest single pause; only absurd node rates get anywhere near it.
-const int64_t MAX_PAUSE_MS = 2147483647LL;
-
-void SleepMs(int64_t ms) {
-  if (ms <= 0) return;
-  if (ms > MAX_PAUSE_MS) ms = MAX_PAUSE_MS;
-  timespec pause;
-  pause.tv_sec = time_t(ms / 1000);
-  pause.tv_nsec = long(ms % 1000) * 1000000L;
-  timespec rest;
-  while (nanosleep(&pause, &rest) != 0) pause = rest;  // resume after a signal
-}
 
 // An interface counts a move's time from sending go to reading the move, so
 // a search stops this much before its hard limit: a sixteenth of it, at most
@@ -45,17 +32,8 @@ bool ObeysLimits(const SharedSearch& shared) {
 
 // --- Clock ------------------------------------------------------------------
 
-int64_t NowMs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-int64_t NowUs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
+int64_t NowMs() { return MonotonicMs(); }
+int64_t NowUs() { return MonotonicUs(); }
 
 int ElapsedMs(const SharedSearch& shared) { return ClampToInt(NowMs() - shared.m_startTime); }
 

@@ -21,7 +21,7 @@ struct HelperStart {
   unsigned generation;  // of the pool when the thread was made, between searches
 };
 
-void* HelperThread(void* argument) {
+void HelperThread(void* argument) {
   const HelperStart start = *static_cast<HelperStart*>(argument);
   delete static_cast<HelperStart*>(argument);
   WorkerPool& pool = *start.pool;
@@ -30,7 +30,7 @@ void* HelperThread(void* argument) {
     {
       std::unique_lock<std::mutex> lock(pool.m_mutex);
       pool.m_wake.wait(lock, [&] { return pool.m_quit || pool.m_generation != seen; });
-      if (pool.m_quit) return nullptr;
+      if (pool.m_quit) return;
       seen = pool.m_generation;
     }
     HelperSearch(*start.worker);
@@ -51,7 +51,7 @@ void EndThreads(WorkerPool& pool, SharedSearch& shared) {
     shared.Stop();
   }
   pool.m_wake.notify_all();
-  for (pthread_t thread : pool.m_threads) pthread_join(thread, nullptr);
+  for (SystemThread* thread : pool.m_threads) JoinThread(thread);
   pool.m_threads.clear();
   std::lock_guard<std::mutex> lock(pool.m_mutex);
   pool.m_quit = false;
@@ -107,15 +107,12 @@ int SetWorkerCount(WorkerPool& pool, SharedSearch& shared, int count) {
   }
   RegisterPool(pool, shared);
 
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, HELPER_STACK_BYTES);
   for (int id = 1; id < count; ++id) {
     SearchWorker* w = NewWorker(shared, id);
     if (!w) break;
-    pthread_t thread;
     HelperStart* start = new (std::nothrow) HelperStart{&pool, w, pool.m_generation};
-    if (!start || pthread_create(&thread, &attributes, HelperThread, start) != 0) {
+    SystemThread* thread = start ? StartThread(HelperThread, start, HELPER_STACK_BYTES) : nullptr;
+    if (!thread) {
       delete start;
       delete w;
       break;
@@ -123,7 +120,6 @@ int SetWorkerCount(WorkerPool& pool, SharedSearch& shared, int count) {
     pool.m_workers.emplace_back(w);
     pool.m_threads.push_back(thread);
   }
-  pthread_attr_destroy(&attributes);
   return int(pool.m_workers.size());
 }
 

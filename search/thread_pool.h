@@ -3,13 +3,12 @@
 // search; each helper has a thread of its own.
 #pragma once
 
-#include <pthread.h>
-
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/system.h"
 #include "search/worker.h"
 
 // Most workers a search runs with.
@@ -17,7 +16,7 @@ const int MAX_THREADS = 256;
 
 struct WorkerPool {
   std::vector<std::unique_ptr<SearchWorker>> m_workers;  // [0] is the main worker
-  std::vector<pthread_t> m_threads;                      // [i] searches m_workers[i + 1]
+  std::vector<SystemThread*> m_threads;                  // [i] searches m_workers[i + 1]
 
   std::mutex m_mutex;              // guards the three fields below
   std::condition_variable m_wake;  // helpers wait here for a search

@@ -7,6 +7,7 @@
 
 #include "book/book.h"
 #include "book/book_file_kind.h"
+#include "platform/standard_io.h"
 #include "shell/book_play.h"
 #include "shell/commands.h"
 #include "shell/console.h"
@@ -39,7 +40,7 @@ const int IMPORT_POLL_UNITS = 1024;
 
 void ShowImportProgress(int games) {
   OutConsoleOnly("Games: %d, nodes: %d\r", games, int(g_book.size()));
-  fflush(stdout);  // a progress line has no line end
+  FlushOutput();  // a progress line has no line end
 }
 
 // book import FILE [maxPly [w|b]]

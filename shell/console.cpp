@@ -2,14 +2,11 @@
 // zero-wait input test and the queue of lines saved during a search.
 #include "shell/console.h"
 
-#include <sys/select.h>
-
-#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/wasm_line_queue.h"
+#include "platform/standard_io.h"
 
 FILE* g_log = nullptr;
 bool g_noHighlight = false;
@@ -25,14 +22,14 @@ void Out(const char* format, ...) {
     va_end(copy);
     fflush(g_log);
   }
-  vfprintf(stdout, format, args);
+  WriteOutput(format, args);
   va_end(args);
 }
 
 void OutConsoleOnly(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vfprintf(stdout, format, args);
+  WriteOutput(format, args);
   va_end(args);
 }
 
@@ -42,28 +39,10 @@ void Highlight(bool on) {
 }
 
 char* ReadInput(char* buffer) {
-  fflush(stdout);
-#ifdef __EMSCRIPTEN__
-  int length = WasmReadLine(buffer, LINE_BUFFER - 1);
-#else
-  // One byte at a time (standard input is unbuffered), so that nothing after
-  // the line is taken from the pipe and stray zero bytes are logged as read.
-  int length = 0;
-  while (length < LINE_BUFFER - 1) {
-    int c = getchar();
-    if (c == EOF) {
-      // A read cut short by a signal (a debugger, a profiler's timer) is not
-      // the end of input: read again.
-      if (ferror(stdin) && errno == EINTR) {
-        clearerr(stdin);
-        continue;
-      }
-      break;
-    }
-    buffer[length++] = char(c);
-    if (c == '\n') break;
-  }
-#endif
+  FlushOutput();
+  // Nothing after the line is taken from the pipe, and stray zero bytes are
+  // logged as read.
+  const int length = ReadInputLine(buffer, LINE_BUFFER);
   // End of input: nobody is left to give commands, so end as quit does.
   if (length == 0) exit(0);
   if (g_log) {
@@ -77,18 +56,9 @@ char* ReadInput(char* buffer) {
 }
 
 bool InputAvailable() {
-#ifdef __EMSCRIPTEN__
-  return WasmInputWaiting();
-#endif
-  fd_set readSet, exceptSet;
-  FD_ZERO(&readSet);
-  FD_ZERO(&exceptSet);
-  FD_SET(0, &readSet);
-  FD_SET(1, &exceptSet);
-  timeval timeout = {0, 0};
-  if (select(2, &readSet, nullptr, &exceptSet, &timeout) <= 0) return false;
-  if (FD_ISSET(0, &readSet)) return true;
-  // Standard output in an exceptional state: the interface has gone away.
-  if (FD_ISSET(1, &exceptSet)) exit(1);
-  return false;
+  switch (PollInput()) {
+    case INPUT_WAITING: return true;
+    case INPUT_OUTPUT_GONE: exit(1);  // the interface has gone away
+    default: return false;
+  }
 }

@@ -10,17 +10,22 @@
 // with a game as long as the game record holds (6000 half-moves) fits.
 const int LINE_BUFFER = 65536;
 
-// Bytes of standard output held until a line is complete.
-const int OUTPUT_BUFFER = 1 << 16;
+// The format checks of the C library's printf: mingw-w64 names its own (the
+// standard one, which velta's programs use there too).
+#ifdef __MINGW_PRINTF_FORMAT
+#define OUT_FORMAT __MINGW_PRINTF_FORMAT
+#else
+#define OUT_FORMAT printf
+#endif
 
 extern FILE* g_log;
 extern bool g_noHighlight;
 extern std::deque<std::string> g_commandQueue;
 
 // printf-style output to standard output, mirrored to the log when open.
-void Out(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Out(const char* format, ...) __attribute__((format(OUT_FORMAT, 1, 2)));
 // The same, to standard output only (texts the log must not receive).
-void OutConsoleOnly(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void OutConsoleOnly(const char* format, ...) __attribute__((format(OUT_FORMAT, 1, 2)));
 // Bold on or off on a terminal; never written to the log.
 void Highlight(bool on);
 // Blocks until one line has been read into buffer (LINE_BUFFER bytes), logs it

@@ -1,8 +1,5 @@
 // Program start-up: configuration, log, strength options, banner, console,
 // the precomputed tables in their fixed order, the book, and the command loop.
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -10,6 +7,7 @@
 #include "board/bitboards.h"
 #include "board/random.h"
 #include "eval/evaluate.h"
+#include "platform/standard_io.h"
 #include "shell/bench_command.h"
 #include "shell/book_commands.h"
 #include "shell/book_play.h"
@@ -59,16 +57,14 @@ int main(int argc, char** argv) {
   Highlight(false);
 
   Out("init input...\n");
-  if (!isatty(0)) {
+  if (!InputIsTerminal()) {
     g_noHighlight = true;
-    signal(SIGINT, SIG_IGN);  // interfaces send SIGINT to their engines; it must not end us
+    IgnoreInterrupts();  // interfaces send SIGINT to their engines; it must not end us
   }
-  fflush(stdout);
   // Output is written a line at a time, so that an interface never reads half
   // a line; a line still open (the console prompt) goes out before input is
   // read. Input stays unbuffered: nothing after a line is taken from the pipe.
-  setvbuf(stdout, nullptr, _IOLBF, OUTPUT_BUFFER);
-  setbuf(stdin, nullptr);
+  PrepareStandardStreams();
 
   InitBoardTables();
   InitHashKeys();  // from seed 42: the keys, and with them book files, never change
