@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The WebAssembly program and the web page:
+#
+#   bash tests/scripts/web_check.sh [--native build/velta] [--out folder]
+#
+#   1. make wasm: web/engine/velta.js and velta.wasm (Emscripten)
+#   2. web/tests/engine_check.mjs: the program under node against the native
+#      one (bench signature and moves, perft counts, a UCI session)
+#   3. npm ci in web/ (cm-chessboard, chess.js, puppeteer-core)
+#   4. web/tests/browser_test.mjs: the page in headless Chromium, a game played
+#      by clicks and drags, the analysis, a FEN set; screenshots in --out
+#
+# Chromium is found on PATH or as $VELTA_CHROMIUM.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+NATIVE=$ROOT/build/velta
+OUT=$ROOT/build-web-output
+while (($#)); do
+  case $1 in
+    --native) NATIVE=$(realpath "$2"); shift 2 ;;
+    --out) OUT=$(realpath -m "$2"); shift 2 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+if [ ! -x "$NATIVE" ]; then
+  echo "no native program at $NATIVE (build it first)" >&2
+  exit 1
+fi
+
+mkdir -p "$OUT"
+start=$SECONDS
+make -C "$ROOT" wasm -j "$(nproc)" >"$OUT/make-wasm.log" 2>&1 || {
+  tail -n 40 "$OUT/make-wasm.log"
+  echo "make wasm failed"
+  exit 1
+}
+echo "make wasm: $((SECONDS - start)) s; $(stat -c %s "$ROOT/web/engine/velta.wasm") bytes of wasm"
+ls -l "$ROOT/web/engine"
+
+node "$ROOT/web/tests/engine_check.mjs" --native "$NATIVE" --wasm "$ROOT/web/engine/velta.js"
+echo "bench 6 side by side (nodes per second):"
+echo "  native: $("$NATIVE" bench 6 | tail -n 1)"
+echo "  wasm:   $(node "$ROOT/web/engine/velta.js" bench 6 | tail -n 1)"
+
+(cd "$ROOT/web" && npm ci --no-audit --no-fund)
+node "$ROOT/web/tests/browser_test.mjs" --out "$OUT"
