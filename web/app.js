@@ -2,6 +2,10 @@
 // cm-chessboard board, with chess.js for the rules and the move notation.
 import { Chessboard, COLOR, INPUT_EVENT_TYPE, FEN } from 'cm-chessboard/src/Chessboard.js';
 import { Markers, MARKER_TYPE } from 'cm-chessboard/src/extensions/markers/Markers.js';
+import {
+  PromotionDialog,
+  PROMOTION_DIALOG_RESULT_TYPE,
+} from 'cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
 import { Chess, validateFen } from 'chess.js';
 import { VeltaEngine, parseInfo } from './lib/velta-engine.mjs';
 
@@ -26,7 +30,10 @@ const board = new Chessboard($('board'), {
   position: FEN.start,
   assetsUrl: './node_modules/cm-chessboard/assets/',
   style: { cssClass: 'default', showCoordinates: true, animationDuration: 150 },
-  extensions: [{ class: Markers, props: { autoMarkers: MARKER_TYPE.frame } }],
+  extensions: [
+    { class: Markers, props: { autoMarkers: MARKER_TYPE.frame } },
+    { class: PromotionDialog, props: { language: 'en' } },
+  ],
 });
 
 // --- The game -----------------------------------------------------------------
@@ -54,8 +61,8 @@ function statusText() {
   return userToMove() ? `Your move, ${side}${check}.` : `velta thinks for ${side}${check}…`;
 }
 
-// Plays a move given as from/to squares (a pawn reaching the last rank
-// becomes a queen); returns the chess.js move, or null if illegal.
+// Plays a move given as from/to squares and, for a pawn reaching the last
+// rank, the piece it becomes; returns the chess.js move, or null if illegal.
 function playMove(from, to, promotion = 'q') {
   try {
     return game.chess.move({ from, to, promotion });
@@ -288,14 +295,36 @@ function message(text, error = false) {
   box.classList.toggle('error', error);
 }
 
+// A pawn move to the last rank waits for the piece chosen in the dialog.
+let promotionPending = false;
+
+function isPromotion(from, to) {
+  return game.chess.moves({ square: from, verbose: true }).some((m) => m.to === to && m.promotion);
+}
+
+function askPromotion(from, to) {
+  promotionPending = true;
+  const version = game.version;
+  board.showPromotionDialog(to, game.user === 'w' ? COLOR.white : COLOR.black, (result) => {
+    promotionPending = false;
+    const chosen = result && result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected && result.piece;
+    if (version === game.version && chosen && playMove(from, to, chosen.charAt(1))) gameChanged(false);
+    else board.setPosition(game.chess.fen(), false);
+  });
+}
+
 board.enableMoveInput((event) => {
   switch (event.type) {
     case INPUT_EVENT_TYPE.moveInputStarted:
-      return Boolean(engine) && userToMove() && event.piece && event.piece[0] === game.user;
+      return Boolean(engine) && userToMove() && !promotionPending && event.piece && event.piece[0] === game.user;
     case INPUT_EVENT_TYPE.validateMoveInput:
+      if (isPromotion(event.squareFrom, event.squareTo)) {
+        askPromotion(event.squareFrom, event.squareTo);
+        return true;
+      }
       return playMove(event.squareFrom, event.squareTo) !== null;
     case INPUT_EVENT_TYPE.moveInputFinished:
-      if (event.legalMove) gameChanged(true);
+      if (event.legalMove && !promotionPending) gameChanged(true);
       return true;
     default:
       return true;

@@ -115,6 +115,15 @@ try {
     }
   }
 
+  // The promotion dialog: the piece is clicked (q, r, b or n).
+  async function choosePromotion(piece) {
+    const button = `.promotion-dialog-button-group[data-piece="w${piece}"]`;
+    await page.waitForSelector(button, { visible: true, timeout: STEP_MS });
+    await new Promise((resolve) => setTimeout(resolve, 200)); // the dialog's animation
+    const box = await (await page.$(button)).boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  }
+
   let sawAnalysis = false;
   for (let n = 0; n < USER_MOVES; n++) {
     await waitState('your-move');
@@ -136,6 +145,7 @@ try {
       await page.mouse.move(to.x, to.y, { steps: 4 });
       await page.mouse.up();
     }
+    if (move.length === 5) await choosePromotion(move[4]);
     await page.waitForFunction(
       (p) => Number(document.body.dataset.plies) > p,
       { timeout: STEP_MS },
@@ -188,8 +198,8 @@ try {
     { timeout: STEP_MS },
     fen,
   );
-  const best = await page.$eval('#analysis .line', (el) => el.textContent);
-  check(/^[+-]\d+\.\d\dd\d+4\. \S+/.test(best), `the FEN is set and analysed: ${best}`);
+  const best = await page.$eval('#analysis .line', (el) => el.innerText.replace(/\s+/g, ' ').trim());
+  check(/^[+-]\d+\.\d\d d\d+ 4\. \S+/.test(best), `the FEN is set and analysed: ${best}`);
   await new Promise((resolve) => setTimeout(resolve, 500));
   await page.screenshot({ path: path.join(out, 'fen.png') });
 
@@ -201,6 +211,23 @@ try {
   const refused = await page.$eval('#message', (el) => el.textContent);
   s = await state();
   check(refused.startsWith('Not a valid FEN') && s.fen === fen, 'a bad FEN is refused');
+
+  // A pawn reaching the last rank becomes the piece chosen in the dialog.
+  const promotion = '8/4P3/8/8/8/2k5/8/K7 w - - 0 1';
+  await page.$eval('#fen', (input) => {
+    input.value = '';
+  });
+  await page.type('#fen', promotion);
+  await page.click('#set-fen');
+  await waitState('your-move', `document.body.dataset.fen === '${promotion}'`);
+  const e7 = await squareCentre('e7');
+  const e8 = await squareCentre('e8');
+  await page.mouse.click(e7.x, e7.y);
+  await page.mouse.click(e8.x, e8.y);
+  await choosePromotion('n');
+  await page.waitForFunction(() => Number(document.body.dataset.plies) >= 1, { timeout: STEP_MS });
+  const promoted = await page.$eval('#moves', (el) => el.innerText.replace(/\s+/g, ' ').trim());
+  check(promoted.includes('e8=N'), `the promotion dialog gives the chosen piece: ${promoted}`);
 
   // As Black: the engine opens the new game.
   await page.click('#analyse');
