@@ -60,6 +60,7 @@ const args = [
   '--disable-background-networking',
   '--disable-component-update',
   '--disable-sync',
+  '--disable-dev-shm-usage',
   `--user-data-dir=${profile}`,
 ];
 if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
@@ -124,6 +125,18 @@ try {
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   }
 
+  // Until the analysis shows a line of the position fen, at least minDepth deep.
+  const waitAnalysis = (fen, minDepth) =>
+    page.waitForFunction(
+      (f, d) => {
+        const row = document.querySelector('#analysis .line');
+        return row && row.dataset.fen === f && Number(row.dataset.depth) >= d;
+      },
+      { timeout: STEP_MS },
+      fen,
+      minDepth,
+    );
+
   let sawAnalysis = false;
   for (let n = 0; n < USER_MOVES; n++) {
     await waitState('your-move');
@@ -159,8 +172,9 @@ try {
   let s = await state();
   check(Number(s.plies) >= 2 * USER_MOVES, `a game of ${USER_MOVES} moves each was played (${s.plies} plies)`);
   check(sawAnalysis, 'the analysis showed a line during the game');
-  const analysis = await page.$eval('#analysis', (el) => el.innerText);
-  check(/[+-]\d+\.\d\d|#-?\d/.test(analysis) && /d\d+/.test(analysis), `the analysis shows score and depth: ${analysis.split('\n')[0]}`);
+  await waitAnalysis(s.fen, 2);
+  const analysis = await page.$eval('#analysis .line', (el) => [...el.children].map((c) => c.textContent).join(' '));
+  check(/[+-]\d+\.\d\d|#-?\d/.test(analysis) && /d\d+/.test(analysis), `the analysis shows score, depth and line: ${analysis}`);
   await new Promise((resolve) => setTimeout(resolve, 500)); // the last move's animation
   await page.screenshot({ path: path.join(out, 'game.png') });
 
@@ -190,15 +204,8 @@ try {
   await page.type('#fen', fen);
   await page.click('#set-fen');
   await waitState('your-move', `document.body.dataset.fen === '${fen}'`);
-  await page.waitForFunction(
-    (f) => {
-      const row = document.querySelector('#analysis .line');
-      return row && row.dataset.fen === f && Number(row.dataset.depth) >= 3;
-    },
-    { timeout: STEP_MS },
-    fen,
-  );
-  const best = await page.$eval('#analysis .line', (el) => el.innerText.replace(/\s+/g, ' ').trim());
+  await waitAnalysis(fen, 3);
+  const best = await page.$eval('#analysis .line', (el) => [...el.children].map((c) => c.textContent).join(' '));
   check(/^[+-]\d+\.\d\d d\d+ 4\. \S+/.test(best), `the FEN is set and analysed: ${best}`);
   await new Promise((resolve) => setTimeout(resolve, 500));
   await page.screenshot({ path: path.join(out, 'fen.png') });
@@ -239,6 +246,15 @@ try {
   // On a phone-sized screen.
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2 });
   await page.screenshot({ path: path.join(out, 'phone.png'), fullPage: true });
+
+  // The engine module on another page: the UCI console.
+  await page.goto(new URL('console.html', url).href, { waitUntil: 'load' });
+  await page.type('#line', 'uci');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('log').innerText.includes('uciok'), {
+    timeout: STEP_MS,
+  });
+  check(true, 'the UCI console page answers uci with uciok');
 
   check(problems.length === 0, `no errors in the page${problems.length ? ': ' + problems.join('; ') : ''}`);
 } catch (error) {
