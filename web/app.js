@@ -266,6 +266,15 @@ function renderAnalysis() {
   renderPending = false;
   const box = $('analysis');
   box.textContent = '';
+  const first = analysisLines[0];
+  if (first && first.nodes !== undefined) {
+    const summary = document.createElement('div');
+    summary.className = 'summary';
+    const rate = first.nps ? ` · ${(first.nps / 1000).toFixed(0)} kN/s` : '';
+    summary.textContent = `${searching && searching.kind === 'play' ? 'velta thinks' : 'Analysis'}: ` +
+      `${first.nodes.toLocaleString('en')} nodes${rate}`;
+    box.appendChild(summary);
+  }
   for (const line of analysisLines) {
     if (!line) continue;
     const row = document.createElement('div');

@@ -162,6 +162,7 @@ check(ready !== null, `isready during the search is answered (${ready ? ready.ms
 engine.send('stop');
 const best = await engine.expect(/^bestmove \S+/, 3000);
 check(best !== null, `stop ends the search (${best ? best.ms + ' ms' : 'no bestmove'})`);
+engine.send('x'.repeat(70000)); // longer than a command line: read in two parts, as natively
 engine.send('xyzzy');
 engine.send('position fen not a position');
 engine.send('go depth');
