@@ -1,12 +1,14 @@
-// Standard input and output on Windows. Input is read from the standard input
-// handle into a buffer of this file's own, so the zero-wait test can see
-// bytes already taken from the pipe; a pipe is tested with PeekNamedPipe, a
-// console by looking for a pressed Enter key among its waiting events (the
-// console hands out a line only once Enter is pressed). Output stays in text
-// mode, so lines go out ending in CR LF, and is sent on at each line end:
-// the C library of this system buffers a "line buffered" stream fully.
+// Standard input and output on Windows. A thread of this file's own reads
+// standard input as it comes into a buffer, and the zero-wait test looks at
+// that buffer: the same for a pipe, a console and a file, where Windows has
+// no single call that tells whether a read would wait (PeekNamedPipe works
+// on Windows' own pipes only, a console hands out a line only once Enter is
+// pressed). Output stays in text mode, so lines go out ending in CR LF, and
+// is sent on at each line end: the C library of this system buffers a "line
+// buffered" stream fully.
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <windows.h>
 
 #include <csignal>
@@ -18,58 +20,79 @@
 namespace {
 
 const int OUTPUT_BUFFER = 1 << 16;
-const int INPUT_CHUNK = 4096;
 const int FORMAT_BUFFER = 4096;
+// Bytes taken from the handle per read, and the most the buffer holds before
+// the reader waits for the command loop to catch up.
+const int INPUT_CHUNK = 4096;
+const int INPUT_BUFFER = 1 << 20;
 
-enum InputKind { INPUT_PIPE, INPUT_CONSOLE, INPUT_FILE };
+struct InputReader {
+  CRITICAL_SECTION m_lock;
+  CONDITION_VARIABLE m_changed;  // bytes came, bytes were taken, or the end
+  char m_bytes[INPUT_BUFFER];    // unread bytes are m_bytes[m_start, m_end)
+  int m_start = 0, m_end = 0;
+  bool m_ended = false;  // the handle has reported its end (or an error)
+  bool m_started = false;
+};
+InputReader s_input;
 
-HANDLE s_input = INVALID_HANDLE_VALUE;
-InputKind s_kind = INPUT_FILE;
-bool s_ended = false;  // the handle has reported its end
-char s_pending[INPUT_CHUNK];
-int s_start = 0, s_end = 0;  // unread bytes are s_pending[s_start, s_end)
+// A write to standard output has failed: the interface has gone away (Windows
+// has no signal for a broken pipe, and no test of a pipe's other end).
+bool s_outputGone = false;
 
-void FindInputKind() {
-  if (s_input != INVALID_HANDLE_VALUE) return;
-  s_input = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode = 0;
-  if (GetConsoleMode(s_input, &mode)) {
-    s_kind = INPUT_CONSOLE;
-  } else if (GetFileType(s_input) == FILE_TYPE_PIPE) {
-    s_kind = INPUT_PIPE;
-  } else {
-    s_kind = INPUT_FILE;
+void SendOutput() {
+  if (fflush(stdout) != 0) s_outputGone = true;
+}
+
+unsigned __stdcall ReadStandardInput(void*) {
+  const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+  char chunk[INPUT_CHUNK];
+  for (;;) {
+    DWORD got = 0;
+    // A closed pipe, the end of a file, or Ctrl-Z typed at a console end it.
+    const bool ok = ReadFile(handle, chunk, sizeof chunk, &got, nullptr) && got > 0;
+    EnterCriticalSection(&s_input.m_lock);
+    if (!ok) {
+      s_input.m_ended = true;
+      WakeAllConditionVariable(&s_input.m_changed);
+      LeaveCriticalSection(&s_input.m_lock);
+      return 0;
+    }
+    int taken = 0;
+    while (taken < int(got)) {
+      if (s_input.m_start == s_input.m_end) s_input.m_start = s_input.m_end = 0;
+      if (s_input.m_end == INPUT_BUFFER && s_input.m_start > 0) {
+        memmove(s_input.m_bytes, s_input.m_bytes + s_input.m_start,
+                size_t(s_input.m_end - s_input.m_start));
+        s_input.m_end -= s_input.m_start;
+        s_input.m_start = 0;
+      }
+      const int room = INPUT_BUFFER - s_input.m_end;
+      if (room == 0) {
+        SleepConditionVariableCS(&s_input.m_changed, &s_input.m_lock, INFINITE);
+        continue;
+      }
+      const int n = int(got) - taken < room ? int(got) - taken : room;
+      memcpy(s_input.m_bytes + s_input.m_end, chunk + taken, size_t(n));
+      s_input.m_end += n;
+      taken += n;
+      WakeAllConditionVariable(&s_input.m_changed);
+    }
+    LeaveCriticalSection(&s_input.m_lock);
   }
 }
 
-// Refills the buffer (empty on entry); false at the end of input.
-bool Refill() {
-  if (s_ended) return false;
-  DWORD got = 0;
-  if (!ReadFile(s_input, s_pending, INPUT_CHUNK, &got, nullptr) || got == 0) {
-    // A closed pipe, the end of a file, or Ctrl-Z typed at a console.
-    s_ended = true;
-    return false;
+void StartReader() {
+  if (s_input.m_started) return;
+  s_input.m_started = true;
+  InitializeCriticalSection(&s_input.m_lock);
+  InitializeConditionVariable(&s_input.m_changed);
+  const uintptr_t thread = _beginthreadex(nullptr, 0, ReadStandardInput, nullptr, 0, nullptr);
+  if (thread == 0) {
+    s_input.m_ended = true;  // no way to read: as an empty input
+    return;
   }
-  s_start = 0;
-  s_end = int(got);
-  return true;
-}
-
-bool ConsoleHasLine() {
-  DWORD count = 0;
-  if (!GetNumberOfConsoleInputEvents(s_input, &count)) return true;
-  if (count == 0) return false;
-  INPUT_RECORD records[256];
-  DWORD seen = 0;
-  if (!PeekConsoleInputA(s_input, records, count < 256 ? count : 256, &seen)) return true;
-  for (DWORD i = 0; i < seen; ++i) {
-    const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
-    if (records[i].EventType == KEY_EVENT && key.bKeyDown &&
-        (key.wVirtualKeyCode == VK_RETURN || key.uChar.AsciiChar == 26))
-      return true;
-  }
-  return false;
+  CloseHandle(reinterpret_cast<HANDLE>(thread));
 }
 
 }  // namespace
@@ -77,17 +100,12 @@ bool ConsoleHasLine() {
 void PrepareStandardStreams() {
   fflush(stdout);
   setvbuf(stdout, nullptr, _IOFBF, OUTPUT_BUFFER);
-  FindInputKind();
-  // Only key presses reach the program: mouse and window events would pile up
-  // in front of the Enter that the zero-wait test looks for.
-  DWORD inputMode = 0;
-  if (s_kind == INPUT_CONSOLE && GetConsoleMode(s_input, &inputMode))
-    SetConsoleMode(s_input, inputMode & ~DWORD(ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT));
   // Escape sequences (the bold banner) are shown as such by consoles that can.
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(output, &mode))
     SetConsoleMode(output, mode | 0x0004 /* ENABLE_VIRTUAL_TERMINAL_PROCESSING */);
+  StartReader();
 }
 
 bool InputIsTerminal() { return _isatty(0) != 0; }
@@ -95,31 +113,32 @@ bool InputIsTerminal() { return _isatty(0) != 0; }
 void IgnoreInterrupts() { signal(SIGINT, SIG_IGN); }
 
 int ReadInputLine(char* buffer, int capacity) {
-  FindInputKind();
+  StartReader();
+  EnterCriticalSection(&s_input.m_lock);
   int length = 0;
   while (length < capacity - 1) {
-    if (s_start == s_end && !Refill()) break;
-    const char c = s_pending[s_start++];
+    if (s_input.m_start == s_input.m_end) {
+      if (s_input.m_ended) break;
+      SleepConditionVariableCS(&s_input.m_changed, &s_input.m_lock, INFINITE);
+      continue;
+    }
+    const char c = s_input.m_bytes[s_input.m_start++];
     if (c == '\n' && length > 0 && buffer[length - 1] == '\r') --length;
     buffer[length++] = c;
     if (c == '\n') break;
   }
+  WakeAllConditionVariable(&s_input.m_changed);  // room for the reader
+  LeaveCriticalSection(&s_input.m_lock);
   return length;
 }
 
 InputPoll PollInput() {
-  FindInputKind();
-  if (s_start < s_end || s_ended) return INPUT_WAITING;
-  switch (s_kind) {
-    case INPUT_PIPE: {
-      DWORD available = 0;
-      // A pipe whose writer has gone fails here: the next read ends the input.
-      if (!PeekNamedPipe(s_input, nullptr, 0, nullptr, &available, nullptr)) return INPUT_WAITING;
-      return available > 0 ? INPUT_WAITING : INPUT_NONE;
-    }
-    case INPUT_CONSOLE: return ConsoleHasLine() ? INPUT_WAITING : INPUT_NONE;
-    default: return INPUT_WAITING;  // a file never makes a read wait
-  }
+  StartReader();
+  EnterCriticalSection(&s_input.m_lock);
+  const bool waiting = s_input.m_start < s_input.m_end || s_input.m_ended;
+  LeaveCriticalSection(&s_input.m_lock);
+  if (s_outputGone) return INPUT_OUTPUT_GONE;
+  return waiting ? INPUT_WAITING : INPUT_NONE;
 }
 
 void WriteOutput(const char* format, va_list args) {
@@ -131,12 +150,12 @@ void WriteOutput(const char* format, va_list args) {
   if (length < 0) return;
   if (length < int(sizeof text)) {
     fwrite(text, 1, size_t(length), stdout);
-    if (memchr(text, '\n', size_t(length))) fflush(stdout);
+    if (memchr(text, '\n', size_t(length))) SendOutput();
   } else {
     // Longer texts (a board with its notes, a long line of moves) are rare.
     vfprintf(stdout, format, args);
-    fflush(stdout);
+    SendOutput();
   }
 }
 
-void FlushOutput() { fflush(stdout); }
+void FlushOutput() { SendOutput(); }

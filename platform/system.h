@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // The monotonic clock, in milliseconds and in microseconds from an arbitrary
 // start.
@@ -32,6 +33,12 @@ struct SystemThread;
 SystemThread* StartThread(void (*run)(void*), void* argument, size_t stackBytes);
 // Waits for the thread to end and releases it.
 void JoinThread(SystemThread* thread);
+
+// fopen for the text files (positions, games, Velta.ini, the log): their
+// bytes are read and written as they are on every system, so a file reads
+// the same everywhere (a carriage return before a line feed included), and a
+// folder opened for reading reads as an empty file.
+FILE* OpenTextFile(const char* path, const char* mode);
 
 // Opens path for reading as a file descriptor (bytes unchanged, not passed
 // on to programs started later, never waiting for a writer when it is a

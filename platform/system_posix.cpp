@@ -90,4 +90,6 @@ void JoinThread(SystemThread* thread) {
   delete thread;
 }
 
+FILE* OpenTextFile(const char* path, const char* mode) { return fopen(path, mode); }
+
 int OpenForReading(const char* path) { return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC); }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -83,6 +84,17 @@ void JoinThread(SystemThread* thread) {
   WaitForSingleObject(thread->m_handle, INFINITE);
   CloseHandle(thread->m_handle);
   delete thread;
+}
+
+FILE* OpenTextFile(const char* path, const char* mode) {
+  // Binary mode: text mode would drop the CR of each CR LF and end the file
+  // at a Ctrl-Z byte.
+  char binary[8];
+  snprintf(binary, sizeof binary, "%.6sb", mode);
+  struct _stat info;
+  if (mode[0] == 'r' && _stat(path, &info) == 0 && (info.st_mode & _S_IFDIR))
+    return fopen("NUL", binary);
+  return fopen(path, binary);
 }
 
 int OpenForReading(const char* path) {

@@ -8,6 +8,7 @@
 #include "book/book.h"
 #include "book/book_file_kind.h"
 #include "platform/standard_io.h"
+#include "platform/system.h"
 #include "shell/book_play.h"
 #include "shell/commands.h"
 #include "shell/console.h"
@@ -47,7 +48,7 @@ void ShowImportProgress(int games) {
 void ImportGames(const char* arguments) {
   char fileName[LINE_BUFFER];
   if (!GetWord(arguments, 0, fileName, sizeof fileName)) return;
-  FILE* file = fopen(fileName, "r");
+  FILE* file = OpenTextFile(fileName, "r");
   if (!file) {
     OutConsoleOnly("can't open %s\n", fileName);
     return;
@@ -89,7 +90,7 @@ void LoadStartupBook() {
   else if (LoadBook("book.bin"))
     return;
 
-  FILE* file = fopen("book.txt", "r");
+  FILE* file = OpenTextFile("book.txt", "r");
   if (!file) {
     if (polyglot) return;
     // Worded so that interfaces which scan an engine's first lines for a

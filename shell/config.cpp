@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/numbers.h"
+#include "platform/system.h"
 
 IniEntry g_ini[INI_CAPACITY];
 int g_iniCount = 0;
@@ -26,7 +27,7 @@ static bool NextIniWord(const char*& pos, char* out) {
 
 void ReadIniFile() {
   g_iniCount = 0;
-  FILE* file = fopen("Velta.ini", "r");
+  FILE* file = OpenTextFile("Velta.ini", "r");
   if (!file) return;
   char line[513];
   while (fgets(line, sizeof line, file)) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/system.h"
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/shell.h"
@@ -39,7 +40,7 @@ void CmdLoad(const char* line) {
   char name[LINE_BUFFER], number[LINE_BUFFER];
   GetWord(line, 1, name, sizeof name);
   long long wanted = GetWord(line, 2, number, sizeof number) ? ParseInt(number) : 1;
-  FILE* file = name[0] ? fopen(name, "r") : nullptr;
+  FILE* file = name[0] ? OpenTextFile(name, "r") : nullptr;
   if (!file) {
     Out("Can't open file: %s\n", name);
     return;

@@ -8,6 +8,7 @@
 #include "board/random.h"
 #include "eval/evaluate.h"
 #include "platform/standard_io.h"
+#include "platform/system.h"
 #include "shell/bench_command.h"
 #include "shell/book_commands.h"
 #include "shell/book_play.h"
@@ -32,15 +33,33 @@ int BenchFromCommandLine(int argc, char** argv) {
   return 0;
 }
 
+const char USAGE[] =
+    "Usage: velta              read commands from standard input: UCI, xboard or\n"
+    "                          the console's own\n"
+    "       velta bench [D]    search the bench positions to depth D (default %d)\n"
+    "                          and print the node count\n"
+    "       velta --help       this text\n"
+    "       velta --version    the version\n"
+    "Velta.ini, book.bin and book.txt are read from the current folder.\n"
+    "See velta(6).\n";
+
 }  // namespace
 
-// The program takes one command-line form, "bench [depth]"; any other
-// arguments are passed over as they always were.
+// The program takes the command-line forms "bench [depth]", "--help" and
+// "--version"; any other arguments are passed over as they always were.
 int main(int argc, char** argv) {
   if (argc > 1 && strcmp(argv[1], "bench") == 0) return BenchFromCommandLine(argc, argv);
+  if (argc > 1 && strcmp(argv[1], "--help") == 0) {
+    printf(USAGE, BENCH_DEPTH);
+    return 0;
+  }
+  if (argc > 1 && strcmp(argv[1], "--version") == 0) {
+    printf("velta %s\n", VELTA_VERSION);
+    return 0;
+  }
 
   ReadIniFile();
-  if (IniGetInt("WriteLog", 0) != 0) g_log = fopen("velta.log", "a");
+  if (IniGetInt("WriteLog", 0) != 0) g_log = OpenTextFile("velta.log", "a");
 
   SearchLimits& limits = g_search.m_shared.m_limits;
   limits.limitStrength = IniGetInt("UCI_LimitStrength", 0) != 0;

@@ -7,6 +7,7 @@
 
 #include "board/perft.h"
 #include "eval/evaluate.h"
+#include "platform/system.h"
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/search_input.h"
@@ -219,7 +220,7 @@ void CmdEpdTest(const char* line) {
     Out("usage: epdtest <file.epd> <seconds>\n");
     return;
   }
-  FILE* file = fopen(name, "r");
+  FILE* file = OpenTextFile(name, "r");
   if (!file) {
     Out("Unable to open file: %s\n", name);
     return;
@@ -245,7 +246,7 @@ void CmdMirrorTest(const char* line) {
   char name[LINE_BUFFER];
   if (!GetWord(line, 1, name, sizeof(name))) return;
 
-  FILE* file = std::fopen(name, "r");
+  FILE* file = OpenTextFile(name, "r");
   if (!file) {
     Out("Can't open file: %s\n", name);
     return;
