@@ -29,4 +29,6 @@ SystemThread* StartThread(void (*)(void*), void*, size_t) { return nullptr; }
 
 void JoinThread(SystemThread*) {}
 
+FILE* OpenTextFile(const char* path, const char* mode) { return fopen(path, mode); }
+
 int OpenForReading(const char* path) { return open(path, O_RDONLY); }
