@@ -14,7 +14,8 @@ const $ = (id) => document.getElementById(id);
 // The game: chess.js holds the moves from startFen; version changes with
 // every change of the game, so that an answer to an older position is
 // dropped.
-const game = { chess: new Chess(), startFen: FEN.start, user: 'w', version: 0, started: new Date() };
+// fresh: the engine has not searched this game yet (ucinewgame goes first).
+const game = { chess: new Chess(), startFen: FEN.start, user: 'w', version: 0, started: new Date(), fresh: true };
 
 // The search running in the engine (one at a time): {kind: 'play' or
 // 'analyse', version, fen, done: promise of its bestmove line}.
@@ -153,6 +154,7 @@ function newGame(fen = FEN.start) {
   game.chess = new Chess(fen);
   game.startFen = fen;
   game.started = new Date();
+  game.fresh = true;
   gameChanged(false);
 }
 
@@ -193,6 +195,10 @@ async function nextSearch() {
 
 async function startSearch(kind) {
   const play = kind === 'play';
+  if (game.fresh) {
+    engine.send('ucinewgame');
+    game.fresh = false;
+  }
   engine.send(`setoption name UCI_LimitStrength value ${play}`);
   if (play) engine.send(`setoption name UCI_Elo value ${eloValue()}`);
   engine.send(`setoption name MultiPV value ${play ? 1 : Number($('multipv').value)}`);
