@@ -22,7 +22,6 @@ namespace {
 
 struct SearchInput {
   bool stopCommanded = false;
-  bool commandEnded = false;  // exit during the EPD test: the whole run ends
   bool ponderHit = false;
   Move ponderMove = 0;  // xboard pondering: the expected reply; 0 otherwise
 };
@@ -114,10 +113,6 @@ void HandleLine(SharedSearch& shared, const char* line) {
   }
   switch (SearchActionOf(line, shared.m_mode)) {
     case STOP_SEARCH: StopByCommand(shared); break;
-    case END_COMMAND:
-      s_input.commandEnded = true;
-      StopByCommand(shared);
-      break;
     case STOP_AND_UNDO:
       // remove takes back one move here too, like undo.
       StopByCommand(shared);
@@ -154,7 +149,6 @@ void PollInput(SharedSearch& shared) {
 }
 
 bool StopCommanded() { return s_input.stopCommanded; }
-bool CommandEnded() { return s_input.commandEnded; }
 bool PonderHit() { return s_input.ponderHit; }
 
 void WaitForStop(SharedSearch& shared) {

@@ -49,7 +49,6 @@ const char* FindCommandWord(const char* line);
 enum SearchAction {
   DROP_LINE = 0,  // read and forgotten
   STOP_SEARCH,    // the search ends (thinking plays its best move)
-  END_COMMAND,    // the search ends, and so does the command that runs it (the EPD test)
   STOP_AND_UNDO,  // the analysis ends, a move is taken back, the analysis restarts
   SHOW_BOARD,     // the game position is shown, the search goes on
   ANSWER_READY,   // "readyok", the search goes on

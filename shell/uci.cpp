@@ -7,6 +7,7 @@
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/console.h"
+#include "shell/game_commands.h"
 #include "shell/options.h"
 #include "shell/shell.h"
 #include "shell/variant.h"
@@ -149,7 +150,8 @@ void CmdPosition(const char* line) {
     // The FEN text starts after "position fen "; the reader takes its fields
     // and ignores what follows them.
     const char* fen = TextAfter(copy, "position fen ");
-    if (*fen) g_position.ReadFEN(fen, g_chess960);
+    // An impossible position is refused, and so are the moves after it.
+    if (*fen && !SetGamePosition(fen)) return;
     for (int i = 2; GetWord(copy, i, word, sizeof word); ++i) {
       if (strcmp(word, "moves") == 0) {
         PlayMoveWords(copy, i + 1);

@@ -373,10 +373,9 @@ TEST(Input, MovesBeyondTheGameRecordAreRefusedSilently) {
 TEST(CommandLoop, InterfaceWordsAreAcceptedSilently) {
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
-  for (const char* line :
-       {"result 1-0 {White mates}", "computer", "name Opponent", "rating 2400 2300", "random",
-        "accepted setboard", "rejected usermove", "ucinewgame", "ponderhit", "post", "nopost",
-        "hard", "easy", "level 40 5 0"}) {
+  for (const char* line : {"computer", "name Opponent", "rating 2400 2300", "random",
+                           "accepted setboard", "rejected usermove", "ucinewgame", "ponderhit",
+                           "post", "nopost", "hard", "easy", "level 40 5 0"}) {
     std::string text;
     ASSERT_TRUE(Ask(s, line, PROMPT, &text));
     EXPECT_EQ(text, PROMPT) << line;
@@ -384,3 +383,28 @@ TEST(CommandLoop, InterfaceWordsAreAcceptedSilently) {
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }
+
+namespace {
+
+// result acts only during thinking: at the console it is an unknown word,
+// under xboard and UCI it is passed over without a word, and while the
+// engine thinks it stops the search, which then plays its move.
+TEST(CommandLoop, ResultIsNoCommandOfTheLoop) {
+  EngineSession s;
+  ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+  EXPECT_EQ(s.Command("result 1-0", PROMPT), std::string("Unknown command: result 1-0\n") + PROMPT);
+  EXPECT_EQ(s.Command("resul", PROMPT), std::string("Unknown command: resul\n") + PROMPT);
+  s.Send("xboard");
+  s.Send("result 1-0 {White mates}");
+  s.Send("ping 5");
+  EXPECT_EQ(s.ReadUntil("pong 5\n"), "pong 5\n");
+  s.Send("st 1000");
+  s.Send("go");
+  ASSERT_TRUE(s.Expect("  1 ")) << s.Failure();
+  s.Send("result 0-1");
+  EXPECT_TRUE(s.Expect("\nmove ", 10000)) << s.Failure();
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+}  // namespace
