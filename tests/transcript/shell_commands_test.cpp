@@ -324,7 +324,7 @@ TEST(Input, ListStopsAtTheMoveListCapacity) {
     ASSERT_TRUE(Ask(s, line, "): ")) << line;
 }
 
-TEST(Input, MovesBeyondTheGameRecordAreRefusedSilently) {
+TEST(Input, MovesBeyondTheGameRecordAreRefusedInOneLine) {
   // Knights out and back: a game as long as the record holds (6000
   // half-moves) but for the last four, set up at once, then moves typed one
   // by one past the limit.
@@ -347,11 +347,14 @@ TEST(Input, MovesBeyondTheGameRecordAreRefusedSilently) {
       ASSERT_FALSE(refused) << "a move was accepted again after one was refused, at " << i;
       ++accepted;
     } else {
-      // Refused: no message, the prompt stays as it was.
+      // Refused: one line says so, the prompt stays as it was.
       if (!refused) lastFen = Fen(s);
       refused = true;
-      EXPECT_EQ(text, accepted % 2 == 0 ? "White(" + std::to_string(accepted / 2 + 1) + "): "
-                                        : "Black(" + std::to_string(accepted / 2 + 1) + "): ");
+      EXPECT_EQ(text,
+                std::string("The game has 6000 half-moves, all the record holds: ") +
+                    cycle[accepted % 4] + " is not played\n" +
+                    (accepted % 2 == 0 ? "White(" + std::to_string(accepted / 2 + 1) + "): "
+                                       : "Black(" + std::to_string(accepted / 2 + 1) + "): "));
     }
   }
   EXPECT_TRUE(refused);
@@ -366,6 +369,13 @@ TEST(Input, MovesBeyondTheGameRecordAreRefusedSilently) {
   Answer(s, "undo");
   std::string again = Answer(s, cycle[(accepted - 1) % 4]);
   EXPECT_EQ(Fen(s), lastFen) << EngineSession::Escape(again);
+  // Under xboard the refusal is an illegal move, which the interface takes
+  // back on its board.
+  s.Send("xboard");
+  s.Send(cycle[accepted % 4]);
+  EXPECT_EQ(s.Command("ping 3", "pong 3\n"),
+            std::string("Illegal move (the game has 6000 half-moves, all the record holds): ") +
+                cycle[accepted % 4] + "\npong 3\n");
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }
