@@ -14,6 +14,7 @@ int g_protocol = CONSOLE;
 bool g_force = false;
 bool g_ponder = false;
 bool g_post = true;
+bool g_quitRequested = false;
 Position g_position;
 SearchEngine g_search;
 
@@ -167,7 +168,7 @@ bool g_promptShown = false;
 void CommandLoop() {
   static char line[LINE_BUFFER];
   Out("\n");
-  for (;;) {
+  while (!g_quitRequested) {
     if (!g_commandQueue.empty()) {
       // Saved during a search: no prompt, and the log has it already.
       g_promptShown = false;
@@ -207,4 +208,4 @@ void CmdSetboard(const char* line) {
   if (*fen) SetGamePosition(fen);
 }
 
-void CmdQuit(const char*) { exit(0); }
+void CmdQuit(const char*) { g_quitRequested = true; }

@@ -82,5 +82,7 @@ int main(int argc, char** argv) {
   g_position.SetStartPosition();
   InitEvalTables();
   CommandLoop();
+  // quit: the helper threads end and are joined before the program ends.
+  SetThreads(g_search, 1);
   return 0;
 }

@@ -10,9 +10,13 @@ enum Protocol { CONSOLE = 0, XBOARD = 1, UCI = 2 };
 
 extern int g_protocol;
 extern bool g_force;
-extern bool g_ponder;          // UCI option Ponder, xboard hard/easy: pondering wanted
-extern bool g_post;            // xboard post/nopost: thinking lines shown (not in UCI)
-extern Position g_position;    // the game position
+extern bool g_ponder;        // UCI option Ponder, xboard hard/easy: pondering wanted
+extern bool g_post;          // xboard post/nopost: thinking lines shown (not in UCI)
+extern Position g_position;  // the game position
+// quit was given: a search under way stops and the command running it ends
+// without another word, the command loop returns, and the program ends from
+// main, its helper threads joined (exit status 0).
+extern bool g_quitRequested;
 extern SearchEngine g_search;  // the table, the limits and the search workers
 // The line being run was read after a console prompt, which has no line end
 // of its own on a pipe.

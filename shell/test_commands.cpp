@@ -117,6 +117,7 @@ void CmdEpdTest(const char* line) {
     BeginSearchInput();
     PollInput(shared);
   };
+  console.m_runEnds = [] { return g_quitRequested; };
   RunEpdTest(g_search, g_position, g_chess960, file, n, seconds, console);
   fclose(file);
 }

@@ -103,7 +103,7 @@ void PonderOn(Move reply) {
     limits.ponder = false;
     const bool hit = PonderHit();
     BeginSearchInput();  // pondering is over either way
-    if (!hit) return;
+    if (!hit || g_quitRequested) return;
     const Move move = MainWorker(g_search).m_bestPV.First();
     if (move == 0) return;
     reply = ExpectedReply();
@@ -129,7 +129,7 @@ void ThinkOnce() {
     // "(none)", after the stop when the search was to go on until stopped.
     if (g_protocol == UCI && !HasLegalMove(g_position)) {
       if (limits.infinite || limits.ponder) WaitForStop(engine.m_shared);
-      Out("\nbestmove (none)\n");
+      if (!g_quitRequested) Out("\nbestmove (none)\n");
     }
     return;
   }
@@ -154,6 +154,7 @@ void ThinkOnce() {
   const bool endless = limits.infinite || limits.ponder;
   if (!RunSearch(engine, THINK_POLICY) && !endless) return;
   if (endless && !StopCommanded()) WaitForStop(engine.m_shared);
+  if (g_quitRequested) return;
   const Move move = main.m_bestPV.First();
   if (move == 0) return;
 

@@ -125,7 +125,9 @@ void RunEpdTest(SearchEngine& engine, Position& game, bool chess960, FILE* file,
     }
 
     double t = 0;
-    if (TestPosition(engine, game, line, n, limitMs, console, t)) solved += 1;
+    const bool right = TestPosition(engine, game, line, n, limitMs, console, t);
+    if (console.m_runEnds && console.m_runEnds()) break;
+    if (right) solved += 1;
     positions += 1;
     sumSq += t * t;
 

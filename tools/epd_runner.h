@@ -22,6 +22,9 @@ struct EpdConsole {
   // Called after each search has started and before it runs (it may already
   // stop it).
   void (*m_searchStarts)(SharedSearch& shared);
+  // Whether the run is to end at once, without another word, after the
+  // search that has just returned (the program is quitting).
+  bool (*m_runEnds)();
 };
 
 // Tests every line of file with n right answers in a row to solve and
