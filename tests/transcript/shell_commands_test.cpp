@@ -308,10 +308,11 @@ TEST(Input, MalformedPositionsDoNotCrashTheCommands) {
 }
 
 TEST(Input, ListStopsAtTheMoveListCapacity) {
-  // A ring of queens has more moves than a move list holds.
+  // A ring of queens has more moves than a move list holds (258); the black
+  // king hides behind its bishops, out of check.
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
-  Answer(s, "setboard QQQQQQQk/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQK w - - 0 1");
+  Answer(s, "setboard kbQQQQQQ/bb5Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQK w - - 0 1");
   std::string text = Answer(s, "list");
   const std::string end = " -- total 256 moves\nWhite(1): ";
   ASSERT_GE(text.size(), end.size());
