@@ -13,18 +13,18 @@
 // What the runner takes from the program around it: where its text goes,
 // how a thinking line is shown, and the input watch of its searches.
 struct EpdConsole {
-  void (*m_out)(const char* format, ...);  // printf-style text
-  void (*m_highlight)(bool on);            // verdicts and the solving line stand out
+  void (*m_out)(const char* format, ...) = nullptr;  // printf-style text
+  void (*m_highlight)(bool on) = nullptr;            // verdicts and the solving line stand out
   // The line of one iteration: depth, score, mark and principal variation.
-  void (*m_thinkingLine)(SearchWorker& main, const IterationReport& report);
+  void (*m_thinkingLine)(SearchWorker& main, const IterationReport& report) = nullptr;
   // The search hooks for input and root-move reports (m_poll, m_rootMove).
   SearchHooks m_hooks;
   // Called after each search has started and before it runs (it may already
   // stop it).
-  void (*m_searchStarts)(SharedSearch& shared);
+  void (*m_searchStarts)(SharedSearch& shared) = nullptr;
   // Whether the run is to end at once, without another word, after the
   // search that has just returned (the program is quitting).
-  bool (*m_runEnds)();
+  bool (*m_runEnds)() = nullptr;
 };
 
 // Tests every line of file with n right answers in a row to solve and
