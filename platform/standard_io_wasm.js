@@ -2,6 +2,23 @@
 // library). The queue itself lives on Module (see wasm_pre.js): sendLine()
 // adds a line and wakes the program if it waits for one.
 mergeInto(LibraryManager.library, {
+  // main() returns (after quit) from a stack that Asyncify has rewound, not
+  // to Emscripten's start-up code, which would end the program: so the first
+  // time the program waits, the end of main is watched for here, and the
+  // program ends with main's status.
+  $veltaEndWithMain: function () {
+    var input = Module['veltaInput'];
+    if (input.watchingMain) return;
+    input.watchingMain = true;
+    Asyncify.whenDone().then(function (status) {
+      try {
+        exit(status);
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    });
+  },
+
   velta_input_take: function (buffer, size) {
     var input = Module['veltaInput'];
     if (input.start === input.bytes.length) return input.ended ? -1 : 0;
@@ -23,8 +40,10 @@ mergeInto(LibraryManager.library, {
     return input.start < input.bytes.length || input.ended ? 1 : 0;
   },
 
+  velta_input_wait__deps: ['$veltaEndWithMain'],
   velta_input_wait: function () {
     Asyncify.handleSleep(function (wakeUp) {
+      veltaEndWithMain();
       var input = Module['veltaInput'];
       if (input.start < input.bytes.length || input.ended) {
         wakeUp();
@@ -41,8 +60,10 @@ mergeInto(LibraryManager.library, {
 
   // One turn of the event loop, without the 4 ms that browsers add to nested
   // zero timeouts: a message to ourselves (setImmediate under node).
+  velta_event_loop_turn__deps: ['$veltaEndWithMain'],
   velta_event_loop_turn: function () {
     Asyncify.handleSleep(function (wakeUp) {
+      veltaEndWithMain();
       if (typeof setImmediate === 'function') {
         setImmediate(wakeUp);
         return;

@@ -2,7 +2,7 @@
 // (every position's nodes and move, and the 715919-node signature at depth 6),
 // the same perft counts as the native program and tests/data/perft.epd, and a
 // UCI session fed line by line (isready and stop during an infinite search,
-// bad lines, quit, the end of input).
+// bad lines, quit when idle and during a search, the end of input).
 //
 //   node tests/engine_check.mjs --native ../build/velta [--wasm engine/velta.js]
 import fs from 'node:fs';
@@ -177,7 +177,17 @@ engine.send('stop');
 const slowed = await engine.expect(/^bestmove \S+/, 3000);
 check(slowed !== null, `stop ends a search slowed down for a level (${slowed ? slowed.ms + ' ms' : 'no bestmove'})`);
 engine.send('quit');
-check((await engine.ended()) === 0, 'quit ends the program with status 0');
+const quitStatus = await engine.ended();
+check(quitStatus === 0, `quit ends the program with status 0 (${quitStatus})`);
+
+const searching = session(wasmProgram);
+searching.send('uci');
+await searching.expect(/^uciok$/);
+searching.send('go infinite');
+await searching.expect(/^info .*depth \d+/);
+searching.send('quit');
+const searchingStatus = await searching.ended();
+check(searchingStatus === 0, `quit during a search ends the program with status 0 (${searchingStatus})`);
 
 const closing = session(wasmProgram);
 closing.send('uci');
