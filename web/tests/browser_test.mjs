@@ -1,7 +1,9 @@
 // The page in headless Chromium (puppeteer-core): it loads and starts the
 // engine, a game of ten moves is played against velta by clicks and drags
 // with the analysis on, a move is taken back, the game is copied as PGN, a
-// FEN is set and analysed, and a game as Black starts with the engine's move.
+// FEN is set and analysed, a pawn is promoted through the dialog, a game as
+// Black starts with the engine's move, and the UCI console page talks to the
+// engine until quit.
 // Screenshots are kept in the output folder.
 //
 //   node tests/browser_test.mjs [--out folder] [--chromium path]
@@ -255,6 +257,13 @@ try {
     timeout: STEP_MS,
   });
   check(true, 'the UCI console page answers uci with uciok');
+  await page.type('#line', 'quit');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(
+    () => document.getElementById('log').innerText.includes('the engine ended with status 0'),
+    { timeout: STEP_MS },
+  );
+  check(true, 'quit ends the engine in its worker with status 0');
 
   check(problems.length === 0, `no errors in the page${problems.length ? ': ' + problems.join('; ') : ''}`);
 } catch (error) {
