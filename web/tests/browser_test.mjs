@@ -238,6 +238,25 @@ try {
   const promoted = await page.$eval('#moves', (el) => el.innerText.replace(/\s+/g, ' ').trim());
   check(promoted.includes('e8=N'), `the promotion dialog gives the chosen piece: ${promoted}`);
 
+  // Take back while the engine thinks (10 s a move): the search is stopped
+  // in the worker and its move is not played.
+  await page.select('#movetime', '10000');
+  await page.click('#new-game');
+  await waitState('your-move', "document.body.dataset.plies === '0'");
+  const d2 = await squareCentre('d2');
+  const d4 = await squareCentre('d4');
+  await page.mouse.click(d2.x, d2.y);
+  await page.mouse.click(d4.x, d4.y);
+  await waitState('thinking');
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const takeBackStarted = Date.now();
+  await page.click('#take-back');
+  await waitState('your-move', "document.body.dataset.plies === '0'");
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  s = await state();
+  check(s.plies === '0' && s.state === 'your-move', `take back while the engine thinks (${Date.now() - takeBackStarted} ms)`);
+  await page.select('#movetime', '300');
+
   // As Black: the engine opens the new game.
   await page.click('#analyse');
   await page.select('#side', 'b');
