@@ -13,8 +13,8 @@ const $ = (id) => document.getElementById(id);
 
 // The game: chess.js holds the moves from startFen; version changes with
 // every change of the game, so that an answer to an older position is
-// dropped.
-// fresh: the engine has not searched this game yet (ucinewgame goes first).
+// dropped; fresh while the engine has not searched this game yet (then
+// ucinewgame goes first).
 const game = { chess: new Chess(), startFen: FEN.start, user: 'w', version: 0, started: new Date(), fresh: true };
 
 // The search running in the engine (one at a time): {kind: 'play' or
