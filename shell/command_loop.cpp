@@ -14,6 +14,8 @@ int g_protocol = CONSOLE;
 bool g_force = false;
 bool g_ponder = false;
 bool g_post = true;
+bool g_showWDL = false;
+bool g_analyseMode = false;
 Position g_position;
 SearchEngine g_search;
 

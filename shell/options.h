@@ -3,6 +3,8 @@
 // limiting rules.
 #pragma once
 
+#include <string>
+
 // The table size without a HashMB setting.
 const double DEFAULT_HASH_MB = 32;
 
@@ -20,3 +22,12 @@ int KnpsToNodeRate(long long knps);
 
 // 200000 * 10^((elo - 2100) * 0.0025) nodes per second, truncated.
 int EloToNodeRate(int elo);
+
+// Move Overhead: milliseconds off every time budget, 0 to this.
+const int MAX_MOVE_OVERHEAD_MS = 5000;
+void SetMoveOverhead(long long ms);
+
+// UCI_Opponent: the text the interface gives about the opponent (title,
+// rating, kind, name), kept as given.
+void SetOpponent(const std::string& text);
+const char* Opponent();
