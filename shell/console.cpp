@@ -39,7 +39,19 @@ void Highlight(bool on) {
   fputs(on ? "\033[1m" : "\033[m", stdout);
 }
 
+namespace {
+bool s_inputEnded = false;
+}
+
+bool InputEnded() { return s_inputEnded; }
+
 char* ReadInput(char* buffer) {
+  // End of input: nobody is left to give commands, so end as quit does.
+  if (!ReadInputLine(buffer)) exit(0);
+  return buffer;
+}
+
+bool ReadInputLine(char* buffer) {
   fflush(stdout);
   // One byte at a time (standard input is unbuffered), so that nothing after
   // the line is taken from the pipe and stray zero bytes are logged as read.
@@ -58,8 +70,11 @@ char* ReadInput(char* buffer) {
     buffer[length++] = char(c);
     if (c == '\n') break;
   }
-  // End of input: nobody is left to give commands, so end as quit does.
-  if (length == 0) exit(0);
+  if (length == 0) {
+    s_inputEnded = true;
+    buffer[0] = 0;
+    return false;
+  }
   if (g_log) {
     fwrite(buffer, 1, size_t(length), g_log);
     fflush(g_log);
@@ -67,7 +82,7 @@ char* ReadInput(char* buffer) {
   // The last character goes whatever it is: normally the line feed; a line
   // longer than the buffer loses one character and continues on the next call.
   buffer[length - 1] = 0;
-  return buffer;
+  return true;
 }
 
 bool InputAvailable() {

@@ -147,8 +147,15 @@ void BeginSearchInput(Move ponderMove) {
 }
 
 void PollInput(SharedSearch& shared) {
-  if (!InputAvailable()) return;
   static char line[LINE_BUFFER];
+  if (shared.m_mode == EPDTEST) {
+    // The EPD test is a console command: at the end of input it finishes
+    // the suite, and the program ends afterwards.
+    if (InputEnded() || !InputAvailable() || !ReadInputLine(line)) return;
+    HandleLine(shared, line);
+    return;
+  }
+  if (!InputAvailable()) return;
   ReadInput(line);
   HandleLine(shared, line);
 }

@@ -29,7 +29,7 @@ struct WorkInput {
 };
 
 // Looks whether a line waits and, if so, reads it (at the end of input the
-// program ends there with status 0) and acts on it: quit ends the program,
+// command goes on, and input is not looked at again) and acts on it: quit ends the program,
 // exit makes it return true (stop the command), any other line is dropped or
 // kept as input.m_other says. Never waits.
 bool InputStopsWork(WorkInput& input);
