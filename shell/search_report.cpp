@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 
+#include "eval/wdl_model.h"
 #include "shell/console.h"
 #include "shell/shell.h"
 
@@ -54,6 +55,10 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
       Out(" mate -%d", (score + CHECKMATE) / 2);
     else
       Out(" cp %d", score);
+    if (g_showWDL) {
+      const WinDrawLoss wdl = WdlFromScore(score, main.m_pos.m_ply / 2 + 1);
+      Out(" wdl %d %d %d", wdl.win, wdl.draw, wdl.loss);
+    }
     // The first line's score after an aspiration failure is a bound.
     if (j == 1 && mark[0] == '!') Out(" lowerbound");
     if (j == 1 && mark[0] == '?') Out(" upperbound");
