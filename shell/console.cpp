@@ -39,12 +39,6 @@ void Highlight(bool on) {
   fputs(on ? "\033[1m" : "\033[m", stdout);
 }
 
-namespace {
-bool s_inputEnded = false;
-}
-
-bool InputEnded() { return s_inputEnded; }
-
 char* ReadInput(char* buffer) {
   // End of input: nobody is left to give commands, so end as quit does.
   if (!ReadInputLine(buffer)) exit(0);
@@ -71,7 +65,6 @@ bool ReadInputLine(char* buffer) {
     if (c == '\n') break;
   }
   if (length == 0) {
-    s_inputEnded = true;
     buffer[0] = 0;
     return false;
   }

@@ -31,7 +31,5 @@ char* ReadInput(char* buffer);
 // The same, but at the end of input it returns false (buffer empty) instead
 // of ending the program, so that a long command can finish its work first.
 bool ReadInputLine(char* buffer);
-// True once a read has met the end of standard input.
-bool InputEnded();
 // True when a line is waiting on standard input; never waits.
 bool InputAvailable();

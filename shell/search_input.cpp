@@ -24,7 +24,8 @@ struct SearchInput {
   bool stopCommanded = false;
   bool commandEnded = false;  // exit during the EPD test: the whole run ends
   bool ponderHit = false;
-  Move ponderMove = 0;  // xboard pondering: the expected reply; 0 otherwise
+  Move ponderMove = 0;      // xboard pondering: the expected reply; 0 otherwise
+  bool inputEnded = false;  // the EPD test met the end of input
 };
 SearchInput s_input;
 
@@ -151,7 +152,11 @@ void PollInput(SharedSearch& shared) {
   if (shared.m_mode == EPDTEST) {
     // The EPD test is a console command: at the end of input it finishes
     // the suite, and the program ends afterwards.
-    if (InputEnded() || !InputAvailable() || !ReadInputLine(line)) return;
+    if (s_input.inputEnded || !InputAvailable()) return;
+    if (!ReadInputLine(line)) {
+      s_input.inputEnded = true;
+      return;
+    }
     HandleLine(shared, line);
     return;
   }

@@ -23,9 +23,10 @@ enum OtherLines {
 
 struct WorkInput {
   OtherLines m_other;
-  int m_every;          // units of work between two looks at the input
-  int m_units = 0;      // units since the last look
-  bool m_kept = false;  // a line has been kept: input is left alone
+  int m_every;           // units of work between two looks at the input
+  int m_units = 0;       // units since the last look
+  bool m_kept = false;   // a line has been kept: input is left alone
+  bool m_ended = false;  // the input has ended: nothing more to look at
 };
 
 // Looks whether a line waits and, if so, reads it (at the end of input the
