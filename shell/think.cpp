@@ -121,17 +121,20 @@ void ThinkOnce() {
   StartSearch(engine, g_position, THINK_POLICY, ReportingHooks());
   BeginSearchInput();
 
-  // 2. Nothing to do in a finished game
+  // 2. A finished game: its result, and no search but where UCI needs a move
   char result[64];
   if (GameResult(g_position, result)) {
     Out("%s", result);
     // A UCI interface waits for a bestmove: without a legal move it gets
     // "(none)", after the stop when the search was to go on until stopped.
-    if (g_protocol == UCI && !HasLegalMove(g_position)) {
+    if (g_protocol != UCI) return;
+    if (!HasLegalMove(g_position)) {
       if (limits.infinite || limits.ponder) WaitForStop(engine.m_shared);
       if (!g_quitRequested) Out("\nbestmove (none)\n");
+      return;
     }
-    return;
+    // A draw by material still has legal moves, and the interface still
+    // waits for one of them: search as usual.
   }
 
   // 3. The position, for a person or an xboard log

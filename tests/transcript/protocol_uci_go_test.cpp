@@ -63,6 +63,25 @@ TEST(UciGo, NoLegalMoveAnswersBestmoveNone) {
   EXPECT_EQ(s.WaitExit(), 0);
 }
 
+// A draw by material leaves legal moves, and a UCI interface waits for one.
+TEST(UciGo, DrawByMaterialStillAnswersWithALegalMove) {
+  EngineSession s;
+  ASSERT_TRUE(StartUci(s)) << s.Failure();
+  s.Send("position fen 8/8/4k3/8/8/3NK3/8/8 w - - 0 1");
+  for (const char* go : {"go depth 3", "go movetime 100"}) {
+    const std::string text = Search(s, go);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    EXPECT_EQ(text.rfind("1/2-1/2 {Draw: material}\n", 0), 0u) << text;
+    const size_t at = text.rfind("bestmove ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string move = text.substr(at + 9, 4);
+    EXPECT_TRUE(move[0] == 'd' || move[0] == 'e') << text;  // the knight or the king
+    EXPECT_EQ(Sync(s), "") << go;
+  }
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
 TEST(UciGo, DepthEndsWithThatIteration) {
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
