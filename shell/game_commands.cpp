@@ -14,8 +14,21 @@
 bool HandleMoveLine(const char* line) {
   Move move = ParseMove(line, g_position);
   if (!move) return false;
-  // Refused moves (illegal, or beyond the game record's room) change nothing;
-  // an xboard interface is told, so that it stays in step with the game.
+  if (g_position.m_undoCount >= GAME_RECORD_LIMIT) {
+    // The record is full: the move is refused with a word, so that an
+    // interface does not take it for played.
+    char text[16];
+    MoveToCoord(move, text);
+    if (g_protocol == XBOARD)
+      Out("Illegal move (the game has %d half-moves, all the record holds): %s\n",
+          GAME_RECORD_LIMIT, text);
+    else
+      Out("%sThe game has %d half-moves, all the record holds: %s is not played\n",
+          g_protocol == UCI ? "info string " : "", GAME_RECORD_LIMIT, text);
+    return true;
+  }
+  // An illegal move changes nothing; an xboard interface is told, so that it
+  // stays in step with the game.
   if (!g_position.PlayGameMove(move)) {
     if (g_protocol == XBOARD) Out("Illegal move: %s\n", line);
     return true;
@@ -31,6 +44,21 @@ bool LooksLikeMove(const char* line) {
   const char* rest = line + 4;
   if (*rest && strchr("qrbnk", *rest)) ++rest;  // a promotion (k: king in some variants)
   return *rest == 0 || *rest == ' ' || *rest == '\r';
+}
+
+bool SetGamePosition(const char* fen) {
+  static Position read;  // large (move record): kept off the stack
+  read = g_position;
+  read.ReadFEN(fen, g_chess960);
+  if (const char* why = read.Impossibility()) {
+    const char* prefix = g_protocol == UCI      ? "info string "
+                         : g_protocol == XBOARD ? "tellusererror "
+                                                : "";
+    Out("%sImpossible position: %s\n", prefix, why);
+    return false;
+  }
+  g_position = read;
+  return true;
 }
 
 void CmdList(const char*) {
@@ -80,7 +108,7 @@ void CmdLoad(const char* line) {
   size_t length = strlen(text);
   if (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[length - 1] = 0;
   Out("%s\n\n", text);
-  g_position.ReadFEN(text, g_chess960);
+  SetGamePosition(text);
 }
 
 void CmdUndo(const char*) {

@@ -20,8 +20,7 @@ void OfferOptions() {
   Out("feature option=\"OwnBook -check 1\"\n");
   Out("feature option=\"BookFile -file \"\n");
   Out("feature option=\"UCI_LimitStrength -check 0\"\n");
-  // The same range as the UCI option.
-  Out("feature option=\"UCI_Elo -spin 2100 1200 2400\"\n");
+  Out("feature option=\"UCI_Elo -spin 2100 %d %d\"\n", UCI_ELO_MIN, UCI_ELO_MAX);
   Out("feature option=\"LimitKNPS -spin 9999 1 9999\"\n");
   Out("feature option=\"Move Overhead -spin 0 0 %d\"\n", MAX_MOVE_OVERHEAD_MS);
   // Tablebase options (their folder: -path) are offered here.
