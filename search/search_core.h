@@ -6,6 +6,7 @@
 
 #include "eval/evaluate.h"
 #include "search/search.h"
+#include "tables/syzygy.h"
 
 // A beta cut-off at or above this score makes its move the mate killer.
 const int MATE_KILLER_SCORE = CHECKMATE - (MAX_PLY - 1);
@@ -68,6 +69,25 @@ inline bool IsRootMove(const SearchLimits& limits, Move m) {
   for (int i = 0; i < limits.searchMoveCount; ++i)
     if (limits.searchMoves[i] == m) return true;
   return false;
+}
+
+// A table win at ply p scores TABLE_WIN_SCORE - p: above every evaluation,
+// below every mate score.
+const int TABLE_WIN_SCORE = 20000;
+
+// Whether the root may search move m when the endgame tables cover it.
+inline bool IsTableRootMove(const SharedSearch& shared, Move m) {
+  if (!shared.m_tableRoot) return true;
+  for (int i = 0; i < shared.m_tableRootMoveCount; ++i)
+    if (shared.m_tableRootMoves[i] == m) return true;
+  return false;
+}
+
+// The score a root move shows: under a root in the tables, their result
+// unless the search has found a mate.
+inline int ShownRootScore(const SharedSearch& shared, int score) {
+  if (!shared.m_tableRoot || score >= MATE_SCORE || score <= -MATE_SCORE) return score;
+  return shared.m_tableRootScore == INFINITY_SCORE ? score : shared.m_tableRootScore;
 }
 
 // The deepest ply a node has been entered at in this iteration.

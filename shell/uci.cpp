@@ -9,7 +9,9 @@
 #include "shell/console.h"
 #include "shell/options.h"
 #include "shell/shell.h"
+#include "shell/table_commands.h"
 #include "shell/variant.h"
+#include "tables/syzygy.h"
 
 namespace {
 
@@ -52,6 +54,17 @@ void SetBookFileOption(const char* line) {
   SetPolyglotBook(path.c_str());
 }
 
+// setoption name SyzygyPath value PATH[:PATH...]: read like BookFile's value.
+void SetSyzygyPathOption(const char* line) {
+  char word[LINE_BUFFER];
+  if (!GetWord(line, 3, word, sizeof word) || strcmp(word, "value") != 0) return;
+  const char* at = strstr(line, " value") + 6;
+  if (*at == ' ') ++at;
+  std::string path(at);
+  if (!path.empty() && path.back() == '\r') path.pop_back();
+  SetSyzygyPath(path.c_str());
+}
+
 // Empties the table and the move-ordering tables: a new game.
 void ClearForNewGame() {
   ClearHash(g_search.m_shared.m_table);
@@ -82,6 +95,10 @@ void CmdUci(const char*) {
   Out("option name OwnBook type check default true\n");
   Out("option name BookFile type string default <empty>\n");
   Out("option name UCI_Chess960 type check default false\n");
+  Out("option name SyzygyPath type string default <empty>\n");
+  Out("option name SyzygyProbeDepth type spin default 1 min 1 max 100\n");
+  Out("option name Syzygy50MoveRule type check default true\n");
+  Out("option name SyzygyProbeLimit type spin default 7 min 0 max 7\n");
   Out("uciok\n");
 }
 
@@ -104,6 +121,10 @@ void CmdSetOption(const char* line) {
     SetBookFileOption(line);
     return;
   }
+  if (strcmp(name, "SyzygyPath") == 0) {
+    SetSyzygyPathOption(line);
+    return;
+  }
   if (!GetWord(line, 4, value, sizeof value)) return;
 
   SearchLimits& limits = g_search.m_shared.m_limits;
@@ -123,6 +144,12 @@ void CmdSetOption(const char* line) {
     g_ponder = IsTrue(value);
   } else if (strcmp(name, "Threads") == 0) {
     SetThreadsOption(ParseInt(value));
+  } else if (strcmp(name, "SyzygyProbeDepth") == 0) {
+    g_tbSettings.m_probeDepth = int(Clamp(ParseInt(value), 1, 100));
+  } else if (strcmp(name, "SyzygyProbeLimit") == 0) {
+    g_tbSettings.m_probeLimit = int(Clamp(ParseInt(value), 0, TB_MAX_PIECES));
+  } else if (strcmp(name, "Syzygy50MoveRule") == 0) {
+    g_tbSettings.m_useFiftyMoveRule = IsTrue(value);
   } else if (strcmp(name, "LimitKNPS") == 0) {
     const int knps = ParseIntClamped(value);
     if (knps != 9999) {

@@ -14,7 +14,7 @@ void CmdXboard(const char*) { g_protocol = XBOARD; }
 void CmdProtover(const char*) {
   Out("\nfeature myname=\"%s\"", ENGINE_NAME);
   Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 sigint=0 sigterm=0 reuse=1");
-  Out(" memory=1 smp=1 variants=\"normal,fischerandom\" done=1\n\n");
+  Out(" memory=1 smp=1 egt=\"syzygy\" variants=\"normal,fischerandom\" done=1\n\n");
 }
 
 // post / nopost: thinking lines on or off.

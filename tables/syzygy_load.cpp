@@ -17,6 +17,7 @@
 #include "tables/syzygy_tables.h"
 
 int g_tbLargest = 0;
+TableSettings g_tbSettings;
 std::vector<SyzygyTable> g_syzygyTables;
 
 namespace {
