@@ -12,7 +12,8 @@ namespace {
 
 const char FEATURES[] =
     "\nfeature myname=\"Velta 8.2 VQ\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 sigint=0 "
-    "sigterm=0 reuse=1 memory=1 smp=1 variants=\"normal,fischerandom\" done=1\n\n";
+    "sigterm=0 reuse=1 memory=1 smp=1 egt=\"syzygy\" variants=\"normal,fischerandom\" "
+    "done=1\n\n";
 
 }  // namespace
 
