@@ -4,6 +4,8 @@
 // Fathom in tests/reference. Skipped without the table folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 
 #include "tables/syzygy.h"
