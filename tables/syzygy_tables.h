@@ -66,7 +66,7 @@ struct MappedFile {
 };
 
 struct SyzygyTable {
-  char m_name[16] = {};  // "KQvKR"
+  char m_name[24] = {};  // "KQvKR"
   U64 m_key = 0;         // material key with the first side white
   U64 m_key2 = 0;        // the same material with colours swapped
   int m_pieceCount = 0;

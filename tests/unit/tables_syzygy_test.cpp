@@ -181,8 +181,10 @@ TEST_F(Tables, RootMovesRankByResultAndDistance) {
   EXPECT_GE(rank, TB_RANK_WIN);
 }
 
-// Probes from three threads at once give the values of one thread.
-TEST_F(Tables, ThreadsProbeAtTheSameTime) {
+// Probes from three threads at once give the values of one thread (the
+// suite name puts it among the thread-sanitizer stage's tests).
+using TablesThreads = Tables;
+TEST_F(TablesThreads, ProbeAtTheSameTime) {
   ASSERT_GE(Load(m_data).tables, 35);
   std::mt19937 rng(7);
   std::vector<std::string> fens;
