@@ -38,11 +38,12 @@ Move FirstRootMove(SearchWorker& w) {
   return 0;
 }
 
-// With the root in the endgame tables, the moves of their best rank are the
-// root moves, and the result is the score they show.
+// With the root in the endgame tables (and within the probe limit), the
+// moves of their best rank are the root moves, and the result is the score
+// they show.
 void RankRootByTables(SharedSearch& shared, Position& pos) {
   shared.m_tableRoot = false;
-  if (!TablesCover(pos)) return;
+  if (!TablesCover(pos) || CountBits(pos.Occupied()) > g_tbSettings.m_probeLimit) return;
   MoveList list;
   pos.GenerateAll(list);
   Move moves[MAX_MOVES];

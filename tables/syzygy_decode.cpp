@@ -65,9 +65,10 @@ int DecodeValue(const MappedFile& file, const TablePart& part, uint64_t index) {
   for (;;) {
     int length = 0;  // above the shortest code length
     while (length < lengths - 1 && bits < part.m_base[length]) ++length;
-    symbol = int((bits - part.m_base[length]) >> (64 - length - part.m_minCodeLength));
-    symbol += lowest[2 * length] | (lowest[2 * length + 1] << 8);
-    if (symbol >= symbols) return -1;
+    const uint64_t code = ((bits - part.m_base[length]) >> (64 - length - part.m_minCodeLength)) +
+                          (lowest[2 * length] | (lowest[2 * length + 1] << 8));
+    if (code >= uint64_t(symbols)) return -1;
+    symbol = int(code);
     if (offset < int64_t(part.m_symbolLength[symbol]) + 1) break;
     offset -= part.m_symbolLength[symbol] + 1;
     length += part.m_minCodeLength;

@@ -134,9 +134,13 @@ bool PiecesMatch(const SyzygyTable& t, const TablePart& part, const int32_t* cou
   for (int p = WPAWN; p <= BKING; ++p)
     if (seen[p] != counts[p]) return false;
   if (t.m_hasPawns) {
+    // The leading pawns first, then the other side's pawns.
     const int code = part.m_pieces[0];
     if ((code & 7) != 1) return false;
     if (seen[WPAWN | (code >> 3)] != t.m_pawnCount[0]) return false;
+    const int pawns = t.m_pawnCount[0] + t.m_pawnCount[1];
+    for (int k = 0; k < pawns; ++k)
+      if (part.m_pieces[k] != (k < t.m_pawnCount[0] ? code : code ^ 8)) return false;
   }
   return true;
 }
