@@ -62,6 +62,19 @@ TEST(TablesSearch, UciLoadsSearchesWithTableScoresAndKeepsTheWin) {
   EXPECT_EQ(s.WaitExit(), 0);
 }
 
+TEST(TablesSearch, VeltaIniNamesTheFolders) {
+  const std::string folder = DataFolder();
+  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
+  EngineSession s({{"Velta.ini", "SyzygyPath " + folder + ":/nonexistent\n"}});
+  const std::string text = s.ReadUntil(PROMPT);
+  EXPECT_NE(text.find("syzygy: no folder /nonexistent\nsyzygy: "), std::string::npos) << text;
+  EXPECT_NE(text.find(" tables, up to "), std::string::npos) << text;
+  s.Command("setboard 8/8/8/4k3/8/8/8/KQ6 w - - 0 1", PROMPT);
+  EXPECT_EQ(s.Command("tb", PROMPT), std::string("wdl 2 dtz 17\n") + PROMPT);
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
 TEST(TablesSearch, ConsoleAndXboardLoadAndTbProbesTheGamePosition) {
   const std::string folder = DataFolder();
   if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
