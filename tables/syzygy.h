@@ -56,12 +56,12 @@ bool ProbeWDL(Position& pos, int& wdl);
 bool ProbeDTZ(Position& pos, int& dtz);
 
 // The tables' ranking of the legal root moves: rank[i] for moves[i], higher
-// is better. Wins that the distance to zeroing shows to be convertible
-// within the fifty-move rule from the root's counter all rank alike (once
-// the root position has occurred before, only the quickest do), and so do
-// sure losses; beyond that the quicker win and the later loss rank higher.
-// With useFiftyMoveRule false the counter is not looked at. False when a
-// probe fails (the ranks are then not usable).
+// is better. Wins rank by their distance to zeroing, the quickest first (a
+// mate above all), those still convertible within the fifty-move rule from
+// the root's counter above those that are not; sure losses all rank alike,
+// and beyond them the later loss ranks higher. With useFiftyMoveRule false
+// the counter is not looked at. False when a probe fails (the ranks are then
+// not usable).
 bool RankRootMoves(Position& pos, const Move* moves, int count, bool useFiftyMoveRule, int* rank);
 
 // Rank values of RankRootMoves: at or above TB_RANK_WIN a win, at or below

@@ -249,7 +249,6 @@ bool ProbeDTZ(Position& pos, int& dtz) {
 bool RankRootMoves(Position& pos, const Move* moves, int count, bool useFiftyMoveRule, int* rank) {
   if (!TablesCover(pos)) return false;
   const int fifty = useFiftyMoveRule ? pos.m_fifty : 0;
-  const bool repeated = pos.RepetitionCount() > 1;
   for (int i = 0; i < count; ++i) {
     if (!pos.MakeMove(moves[i])) return false;
     ProbeState state = PROBE_OK;
@@ -270,7 +269,7 @@ bool RankRootMoves(Position& pos, const Move* moves, int count, bool useFiftyMov
 
     int r = 0;
     if (dtz > 0)
-      r = dtz + fifty <= 99 && !repeated ? 1000 : 1000 - (dtz + fifty);
+      r = dtz + fifty <= 99 ? 1000 - dtz : 1000 - (dtz + fifty);
     else if (dtz < 0)
       r = -dtz * 2 + fifty < 100 ? -1000 : -1000 + (-dtz + fifty);
     if (!useFiftyMoveRule && r > 0 && r < TB_RANK_WIN) r = TB_RANK_WIN;

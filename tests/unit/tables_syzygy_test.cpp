@@ -146,8 +146,9 @@ TEST_F(Tables, BadFoldersAndFilesGiveOneLineEachAndAreSkipped) {
   EXPECT_EQ(r.lines[2], "syzygy: 0 tables, up to 0 pieces");
 }
 
-// Root moves: the win is kept, a move that gives the queen away ranks as the
-// draw it is, and late in the fifty moves only the quickest wins rank first.
+// Root moves: the win is kept (a mate first), a move that gives the queen
+// away ranks as the draw it is, and late in the fifty moves a slow win is no
+// sure win any more.
 TEST_F(Tables, RootMovesRankByResultAndDistance) {
   ASSERT_GE(Load(m_data).tables, 35);
   static Position pos;
@@ -159,7 +160,7 @@ TEST_F(Tables, RootMovesRankByResultAndDistance) {
   const Case cases[] = {
       {"8/8/8/4k3/8/8/8/KQ6 w - - 0 1", "b1b2", TB_RANK_WIN, 1000},
       {"8/8/8/4k3/8/8/3Q4/K7 w - - 0 1", "d2d5", 0, 0},       // taken by the king
-      {"k7/8/1QK5/8/8/8/8/8 w - - 0 1", "b6b7", 1000, 1000},  // mate
+      {"k7/8/1QK5/8/8/8/8/8 w - - 0 1", "b6b7", 999, 999},    // mate
       {"k7/8/1QK5/8/8/8/8/8 w - - 0 1", "c6c7", 0, 0},        // stalemate
       {"8/8/8/4k3/8/8/8/KQ6 w - - 90 1", "a1a2", -999, 999},  // too slow now
   };
