@@ -86,7 +86,7 @@ int SearchRoot(SearchWorker& w, int alpha, int beta, int depth) {
     // 5.11 MultiPV record of this move
     if (isMain && legal <= MULTI_PV_RECORDS) {
       MultiPVRecord& r = shared.m_multiPVLines[legal - 1];
-      r.score = ShownRootScore(shared, s);
+      r.score = s;
       r.line.Set(m, w.m_PV[1]);
     }
 

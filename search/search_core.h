@@ -83,13 +83,6 @@ inline bool IsTableRootMove(const SharedSearch& shared, Move m) {
   return false;
 }
 
-// The score a root move shows: under a root in the tables, their result
-// unless the search has found a mate.
-inline int ShownRootScore(const SharedSearch& shared, int score) {
-  if (!shared.m_tableRoot || score >= MATE_SCORE || score <= -MATE_SCORE) return score;
-  return shared.m_tableRootScore == INFINITY_SCORE ? score : shared.m_tableRootScore;
-}
-
 // The deepest ply a node has been entered at in this iteration.
 inline void NoteSelDepth(SearchWorker& w, int ply) {
   if (ply > w.m_selDepth) w.m_selDepth = ply;

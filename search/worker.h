@@ -127,6 +127,14 @@ struct SearchWorker {
   bool IsMain() const { return m_id == 0; }
 };
 
+// The score a root move shows: under a root in the tables, their result
+// unless the search has found a mate (for the output only: the records and
+// the search keep the searched scores).
+inline int ShownRootScore(const SharedSearch& shared, int score) {
+  if (!shared.m_tableRoot || score >= MATE_SCORE || score <= -MATE_SCORE) return score;
+  return shared.m_tableRootScore == INFINITY_SCORE ? score : shared.m_tableRootScore;
+}
+
 // Elapsed milliseconds of the running search, saturated to int.
 int ElapsedMs(const SharedSearch& shared);
 

@@ -45,7 +45,7 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
     if (!record) break;
     record->printed = true;
 
-    const int score = record->score;
+    const int score = ShownRootScore(shared, record->score);
     Out("info multipv %d ", j);
     Out("depth %d ", depth);
     Out("seldepth %d ", main.m_selDepth);
