@@ -48,6 +48,13 @@ TEST(TablesSearch, UciLoadsSearchesWithTableScoresAndKeepsTheWin) {
   text += s.ReadUntil("\n");
   EXPECT_NE(text.find("score cp 19999"), std::string::npos) << text;
   EXPECT_NE(text.find(" tbhits "), std::string::npos) << text;
+  // Every winning move shows the same score; the line shown is still the
+  // one played.
+  const size_t pv = text.rfind(" pv ");
+  const size_t best = text.rfind("bestmove ");
+  ASSERT_NE(pv, std::string::npos);
+  ASSERT_NE(best, std::string::npos);
+  EXPECT_EQ(text.substr(pv + 4, 4), text.substr(best + 9, 4)) << text;
   // Fifty-move counter at 98: only a mate wins in time.
   s.Send("position fen k7/2K5/8/8/8/8/8/1Q6 w - - 98 100");
   text = s.Command("go depth 5", "bestmove ");
