@@ -29,11 +29,46 @@ Move FirstRootMove(SearchWorker& w) {
   pos.GenerateAll(list);
   for (int i = 0; i < list.count; ++i) {
     const Move m = list.entries[i].move;
-    if (!IsRootMove(w.m_shared->m_limits, m) || !pos.MakeMove(m)) continue;
+    if (!IsRootMove(w.m_shared->m_limits, m) || !IsTableRootMove(*w.m_shared, m) ||
+        !pos.MakeMove(m))
+      continue;
     pos.UndoMove();
     return m;
   }
   return 0;
+}
+
+// With the root in the endgame tables (and within the probe limit), the
+// moves of their best rank are the root moves, and the result is the score
+// they show.
+void RankRootByTables(SharedSearch& shared, Position& pos) {
+  shared.m_tableRoot = false;
+  if (!TablesCover(pos) || CountBits(pos.Occupied()) > g_tbSettings.m_probeLimit) return;
+  MoveList list;
+  pos.GenerateAll(list);
+  Move moves[MAX_MOVES];
+  int rank[MAX_MOVES];
+  int count = 0;
+  for (int i = 0; i < list.count; ++i) {
+    const Move m = list.entries[i].move;
+    if (!IsRootMove(shared.m_limits, m) || !pos.MakeMove(m)) continue;
+    pos.UndoMove();
+    moves[count++] = m;
+  }
+  if (count == 0 || !RankRootMoves(pos, moves, count, g_tbSettings.m_useFiftyMoveRule, rank))
+    return;
+  int best = rank[0];
+  for (int i = 1; i < count; ++i)
+    if (rank[i] > best) best = rank[i];
+  shared.m_tableRootMoveCount = 0;
+  for (int i = 0; i < count; ++i)
+    if (rank[i] == best) shared.m_tableRootMoves[shared.m_tableRootMoveCount++] = moves[i];
+  shared.m_tableRoot = true;
+  shared.m_tableRootScore = best >= TB_RANK_WIN    ? TABLE_WIN_SCORE - 1
+                            : best <= -TB_RANK_WIN ? 1 - TABLE_WIN_SCORE
+                            : best == 0            ? 0
+                                                   : INFINITY_SCORE;
+  shared.m_tbHits.fetch_add(U64(count), std::memory_order_relaxed);
 }
 
 bool HelperSkips(int id, int depth) {
@@ -93,7 +128,8 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
 
     // 5. Report; the owner may end the search here
     if (reports) {
-      const IterationReport report = {policy.showLastCompleted ? shownDepth : depth, score,
+      const IterationReport report = {policy.showLastCompleted ? shownDepth : depth,
+                                      ShownRootScore(shared, score),
                                       failLow    ? "?"
                                       : failHigh ? "!"
                                                  : ""};
@@ -157,6 +193,8 @@ void StartSearch(SearchEngine& engine, const Position& root, const SearchPolicy&
   main.m_nodes = 0;
   shared.m_startTime = NowMs();
   main.m_pos = root;
+  shared.m_tbHits.store(0, std::memory_order_relaxed);
+  RankRootByTables(shared, main.m_pos);
   if (policy.clearTable) ClearHash(shared.m_table);
   ClearHistory(main);
   ClearKillers(main);

@@ -51,7 +51,8 @@ int SearchRoot(SearchWorker& w, int alpha, int beta, int depth) {
     // 5.1-5.4 Throttle, select, make, count
     if (isMain && shared.m_limits.limitStrength) Throttle(w);
     const Move m = SelectMove(list, i);
-    if (!IsRootMove(shared.m_limits, m) || !pos.MakeMove(m)) continue;
+    if (!IsRootMove(shared.m_limits, m) || !IsTableRootMove(shared, m) || !pos.MakeMove(m))
+      continue;
     legal += 1;
     AddToCounter(w.m_histTry[Piece(m)][To(m)], depth);
 

@@ -6,6 +6,7 @@
 
 #include "eval/evaluate.h"
 #include "search/search.h"
+#include "tables/syzygy.h"
 
 // A beta cut-off at or above this score makes its move the mate killer.
 const int MATE_KILLER_SCORE = CHECKMATE - (MAX_PLY - 1);
@@ -67,6 +68,18 @@ inline bool IsRootMove(const SearchLimits& limits, Move m) {
   if (limits.searchMoveCount == 0) return true;
   for (int i = 0; i < limits.searchMoveCount; ++i)
     if (limits.searchMoves[i] == m) return true;
+  return false;
+}
+
+// A table win at ply p scores TABLE_WIN_SCORE - p: above every evaluation,
+// below every mate score.
+const int TABLE_WIN_SCORE = 20000;
+
+// Whether the root may search move m when the endgame tables cover it.
+inline bool IsTableRootMove(const SharedSearch& shared, Move m) {
+  if (!shared.m_tableRoot) return true;
+  for (int i = 0; i < shared.m_tableRootMoveCount; ++i)
+    if (shared.m_tableRootMoves[i] == m) return true;
   return false;
 }
 

@@ -83,12 +83,21 @@ struct SharedSearch {
 
   // --- Set when a search starts ---------------------------------------------
   SearchMode m_mode = IDLE;
+  // A root that the endgame tables cover: the root searches only the moves
+  // of the tables' best rank, and a score that is no mate shows the tables'
+  // result (m_tableRootScore: a table win or loss, a draw, or INFINITY_SCORE
+  // for a result that the fifty-move rule spoils: the search's score shows).
+  bool m_tableRoot = false;
+  int m_tableRootScore = 0;
+  Move m_tableRootMoves[MAX_MOVES];
+  int m_tableRootMoveCount = 0;
   int64_t m_startTime = 0;  // monotonic clock, ms
   SearchHooks m_hooks;
 
   // --- Changed while a search runs ------------------------------------------
   std::atomic<bool> m_stop{false};
   std::atomic<U64> m_helperNodes{0};  // nodes of the helpers, published in batches
+  std::atomic<U64> m_tbHits{0};       // endgame-table probes of all workers
   // The main worker's root moves of the current iteration; the last record
   // stays empty and ends every scan.
   MultiPVRecord m_multiPVLines[MULTI_PV_RECORDS + 1];
@@ -127,6 +136,14 @@ struct SearchWorker {
 
   bool IsMain() const { return m_id == 0; }
 };
+
+// The score a root move shows: under a root in the tables, their result
+// unless the search has found a mate (for the output only: the records and
+// the search keep the searched scores).
+inline int ShownRootScore(const SharedSearch& shared, int score) {
+  if (!shared.m_tableRoot || score >= MATE_SCORE || score <= -MATE_SCORE) return score;
+  return shared.m_tableRootScore == INFINITY_SCORE ? score : shared.m_tableRootScore;
+}
 
 // Elapsed milliseconds of the running search, saturated to int.
 int ElapsedMs(const SharedSearch& shared);

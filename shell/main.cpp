@@ -17,6 +17,7 @@
 #include "shell/console.h"
 #include "shell/options.h"
 #include "shell/shell.h"
+#include "shell/table_commands.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
   LoadStartupBook();
   // A Polyglot book named in Velta.ini (the rest of its line: paths with spaces).
   if (const char* bookFile = IniGetText("BookFile")) SetPolyglotBook(bookFile);
+  // Syzygy table folders named in Velta.ini (the rest of the line).
+  if (const char* syzygyPath = IniGetText("SyzygyPath")) SetSyzygyPath(syzygyPath);
   g_randomState = uint32_t(time(nullptr));
   g_position.SetStartPosition();
   InitEvalTables();

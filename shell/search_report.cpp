@@ -1,12 +1,14 @@
 // The report after every iteration: "info" lines for UCI interfaces, one
 // thinking line with the best line in algebraic notation otherwise.
 #include "shell/search_report.h"
+#include "tables/syzygy.h"
 
 #include <cinttypes>
 
 #include "eval/wdl_model.h"
 #include "shell/console.h"
 #include "shell/shell.h"
+#include "tables/syzygy.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
     if (!record) break;
     record->printed = true;
 
-    const int score = record->score;
+    const int score = ShownRootScore(shared, record->score);
     Out("info multipv %d ", j);
     Out("depth %d ", depth);
     Out("seldepth %d ", main.m_selDepth);
@@ -66,6 +68,7 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
     Out(" nodes %" PRIu64, nodes);
     if (elapsed > 0) OutConsoleOnly(" nps %" PRIu64, nodes / U64(elapsed) * 1000);
     Out(" hashfull %d", hashfull);
+    if (g_tbLargest) Out(" tbhits %" PRIu64, U64(shared.m_tbHits.load(std::memory_order_relaxed)));
     Out(" pv ");
     char text[16];
     for (int i = 0; i < record->line.length; ++i)

@@ -10,7 +10,9 @@
 #include "shell/game_commands.h"
 #include "shell/options.h"
 #include "shell/shell.h"
+#include "shell/table_commands.h"
 #include "shell/variant.h"
+#include "tables/syzygy.h"
 
 namespace {
 
@@ -59,6 +61,17 @@ void SetBookFileOption(const char* line) {
   SetPolyglotBook(ValueText(line).c_str());
 }
 
+// setoption name SyzygyPath value PATH[:PATH...]: read like BookFile's value.
+void SetSyzygyPathOption(const char* line) {
+  char word[LINE_BUFFER];
+  if (!GetWord(line, 3, word, sizeof word) || strcmp(word, "value") != 0) return;
+  const char* at = strstr(line, " value") + 6;
+  if (*at == ' ') ++at;
+  std::string path(at);
+  if (!path.empty() && path.back() == '\r') path.pop_back();
+  SetSyzygyPath(path.c_str());
+}
+
 // Empties the table and the move-ordering tables: a new game.
 void ClearForNewGame() {
   ClearHash(g_search.m_shared.m_table);
@@ -93,6 +106,10 @@ void CmdUci(const char*) {
   Out("option name UCI_ShowWDL type check default false\n");
   Out("option name UCI_AnalyseMode type check default false\n");
   Out("option name UCI_Opponent type string default <empty>\n");
+  Out("option name SyzygyPath type string default <empty>\n");
+  Out("option name SyzygyProbeDepth type spin default 1 min 1 max 100\n");
+  Out("option name Syzygy50MoveRule type check default true\n");
+  Out("option name SyzygyProbeLimit type spin default 7 min 0 max 7\n");
   Out("uciok\n");
 }
 
@@ -126,6 +143,10 @@ void CmdSetOption(const char* line) {
       SetMoveOverhead(ParseIntClamped(value));
     return;
   }
+  if (strcmp(name, "SyzygyPath") == 0) {
+    SetSyzygyPathOption(line);
+    return;
+  }
   if (!GetWord(line, 4, value, sizeof value)) return;
 
   SearchLimits& limits = g_search.m_shared.m_limits;
@@ -149,6 +170,12 @@ void CmdSetOption(const char* line) {
     g_ponder = IsTrue(value);
   } else if (strcmp(name, "Threads") == 0) {
     SetThreadsOption(ParseInt(value));
+  } else if (strcmp(name, "SyzygyProbeDepth") == 0) {
+    g_tbSettings.m_probeDepth = int(Clamp(ParseInt(value), 1, 100));
+  } else if (strcmp(name, "SyzygyProbeLimit") == 0) {
+    g_tbSettings.m_probeLimit = int(Clamp(ParseInt(value), 0, TB_MAX_PIECES));
+  } else if (strcmp(name, "Syzygy50MoveRule") == 0) {
+    g_tbSettings.m_useFiftyMoveRule = IsTrue(value);
   } else if (strcmp(name, "LimitKNPS") == 0) {
     const int knps = ParseIntClamped(value);
     if (knps != 9999) {

@@ -23,7 +23,12 @@ void OfferOptions() {
   Out("feature option=\"UCI_Elo -spin 2100 %d %d\"\n", UCI_ELO_MIN, UCI_ELO_MAX);
   Out("feature option=\"LimitKNPS -spin 9999 1 9999\"\n");
   Out("feature option=\"Move Overhead -spin 0 0 %d\"\n", MAX_MOVE_OVERHEAD_MS);
-  // Tablebase options (their folder: -path) are offered here.
+  // The tables' folder also comes through egtpath; the option shows it in
+  // the engine's settings.
+  Out("feature option=\"SyzygyPath -path \"\n");
+  Out("feature option=\"SyzygyProbeDepth -spin 1 1 100\"\n");
+  Out("feature option=\"Syzygy50MoveRule -check 1\"\n");
+  Out("feature option=\"SyzygyProbeLimit -spin 7 0 7\"\n");
 }
 
 }  // namespace
@@ -36,7 +41,7 @@ void CmdProtover(const char*) {
   OfferOptions();
   Out("feature myname=\"%s\"", ENGINE_NAME);
   Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 sigint=0 sigterm=0 reuse=1");
-  Out(" memory=1 smp=1 variants=\"normal,fischerandom\" done=1\n\n");
+  Out(" memory=1 smp=1 egt=\"syzygy\" variants=\"normal,fischerandom\" done=1\n\n");
 }
 
 // post / nopost: thinking lines on or off.
