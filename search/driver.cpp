@@ -20,6 +20,9 @@ const SearchPolicy HELPER_POLICY = {THINK, false, false, false, false, false, fa
 // over depths ahead of and beside the main worker instead of repeating it.
 const int SKIP_SIZE[16] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4};
 const int SKIP_PHASE[16] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3};
+// How far ahead of the main worker's iteration a helper starts its next one:
+// one depth, so that the table holds the main worker's next iteration first.
+const int HELPER_LEAD = 1;
 
 // The first legal move of the main worker's root that the search may play
 // (0 when there is none).
@@ -41,6 +44,17 @@ bool HelperSkips(int id, int depth) {
   return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
 }
 
+// A helper's next iteration after depth done (0 before the first): deeper
+// than the one done and at least HELPER_LEAD ahead of the main worker's
+// current iteration, then past the depths of its pattern.
+int HelperNextDepth(const SearchWorker& w, int done) {
+  int depth = done + 1;
+  const int mainDepth = w.m_shared->m_mainDepth.load(std::memory_order_relaxed);
+  if (depth < mainDepth + HELPER_LEAD) depth = mainDepth + HELPER_LEAD;
+  while (depth < LAST_DEPTH && HelperSkips(w.m_id, depth)) depth += 1;
+  return depth;
+}
+
 // Depth after depth until the last one, a stop or the report hook ends it.
 // Returns whether the search ended with a line to play.
 bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
@@ -49,9 +63,7 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
   const bool reports = w.IsMain() && hooks.m_iteration;
   const int halfWindow = ASPIRATION_WINDOW / 2;
 
-  w.m_iterDepth = 1;
-  if (!w.IsMain())
-    while (w.m_iterDepth < LAST_DEPTH && HelperSkips(w.m_id, w.m_iterDepth)) w.m_iterDepth += 1;
+  w.m_iterDepth = w.IsMain() ? 1 : HelperNextDepth(w, 0);
   int alpha = -INFINITY_SCORE;
   int beta = INFINITY_SCORE;
   int shownDepth = 0;
@@ -61,8 +73,19 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
     // 1. Search the iteration; a stopped one is thrown away
     const int depth = w.m_iterDepth;
     w.m_selDepth = 0;
+    if (w.IsMain()) shared.m_mainDepth.store(depth, std::memory_order_relaxed);
     const int score = SearchRoot(w, alpha, beta, depth);
     if (shared.Stopped()) break;
+    if (w.m_abandoned) {
+      // A helper behind the main worker starts again ahead of it, in a full
+      // window.
+      w.m_abandoned = false;
+      w.m_iterDepth = HelperNextDepth(w, depth);
+      alpha = -INFINITY_SCORE;
+      beta = INFINITY_SCORE;
+      if (w.m_iterDepth > LAST_DEPTH) break;
+      continue;
+    }
 
     // 2. Keep the line unless the score failed low
     const bool failLow = score <= alpha;
@@ -111,8 +134,7 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
     // above still lets the next iteration start: it returns on its first
     // visit of a stop test.
     w.m_iterDepth += 1;
-    if (!w.IsMain() && w.m_iterDepth > depth)
-      while (w.m_iterDepth < LAST_DEPTH && HelperSkips(w.m_id, w.m_iterDepth)) w.m_iterDepth += 1;
+    if (!w.IsMain() && w.m_iterDepth > depth) w.m_iterDepth = HelperNextDepth(w, depth);
     if (w.m_iterDepth > LAST_DEPTH) break;
   }
 
@@ -151,6 +173,7 @@ void StartSearch(SearchEngine& engine, const Position& root, const SearchPolicy&
   shared.m_hooks = hooks;
   shared.m_stop.store(false, std::memory_order_relaxed);
   shared.m_helperNodes.store(0, std::memory_order_relaxed);
+  shared.m_mainDepth.store(0, std::memory_order_relaxed);
   main.m_nodes = 0;
   shared.m_startTime = NowMs();
   main.m_pos = root;
