@@ -7,7 +7,7 @@
 #   make profile-build [EXE=...] [CXX=...]
 #                                     the same program built twice: once
 #                                     instrumented, trained by "velta bench"
-#                                     and a perft, then from that profile
+#                                     and bench_perft, then from that profile
 #   make clean                        removes what this Makefile built
 #
 # Only the engine is built (no tests, so GoogleTest is not needed). Each
@@ -58,10 +58,10 @@ profile-build:
 	cmake -S "$(ROOT)" -B "$(PGO_DIR)" -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) \
 	  -DCMAKE_CXX_COMPILER="$(COMPILER)" -DVELTA_TESTS=OFF -DVELTA_PGO=GENERATE \
 	  -DVELTA_PGO_DIR="$(PGO_DATA)"
-	+cmake --build "$(PGO_DIR)" --target velta
+	+cmake --build "$(PGO_DIR)" --target velta bench_perft
 	mkdir -p "$(PGO_DATA)/run"
 	cd "$(PGO_DATA)/run" && $(PGO_RUN) "$(PGO_DIR)/velta" bench >/dev/null
-	cd "$(PGO_DATA)/run" && printf 'perft 5\nquit\n' | $(PGO_RUN) "$(PGO_DIR)/velta" >/dev/null
+	cd "$(PGO_DATA)/run" && $(PGO_RUN) "$(PGO_DIR)/bench/bench_perft" >/dev/null
 	@if "$(COMPILER)" --version | grep -qi clang; then \
 	  if [ -z "$(PROFDATA)" ]; then echo "make: llvm-profdata not found" >&2; exit 1; fi; \
 	  echo "$(PROFDATA) merge"; \
