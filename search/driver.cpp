@@ -16,13 +16,12 @@ const int ASPIRATION_WINDOW = 100;
 // Helpers see nothing but the stop flag.
 const SearchPolicy HELPER_POLICY = {THINK, false, false, false, false, false, false};
 
-// Helpers skip some depths, each after its own pattern, so that they spread
-// over depths ahead of and beside the main worker instead of repeating it.
-const int SKIP_SIZE[16] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4};
-const int SKIP_PHASE[16] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3};
-// How far ahead of the main worker's iteration a helper starts its next one:
-// one depth, so that the table holds the main worker's next iteration first.
-const int HELPER_LEAD = 1;
+// Helpers search ahead of the main worker, half of them one depth ahead and
+// half two, so that the table holds the results of the main worker's next
+// iterations before it gets there. A helper whose iteration the main worker
+// has caught up with gives it up (it would only repeat what the table holds)
+// and starts again ahead.
+int HelperLead(int id) { return id % 2 == 1 ? 1 : 2; }
 
 // The first legal move of the main worker's root that the search may play
 // (0 when there is none).
@@ -39,20 +38,13 @@ Move FirstRootMove(SearchWorker& w) {
   return 0;
 }
 
-bool HelperSkips(int id, int depth) {
-  const int i = (id - 1) % 16;
-  return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
-}
-
-// A helper's next iteration after depth done (0 before the first): deeper
-// than the one done and at least HELPER_LEAD ahead of the main worker's
-// current iteration, then past the depths of its pattern.
+// A helper's next iteration after depth done (0 before the first): the next
+// depth, or its lead ahead of the main worker's current iteration when that
+// is deeper.
 int HelperNextDepth(const SearchWorker& w, int done) {
-  int depth = done + 1;
   const int mainDepth = w.m_shared->m_mainDepth.load(std::memory_order_relaxed);
-  if (depth < mainDepth + HELPER_LEAD) depth = mainDepth + HELPER_LEAD;
-  while (depth < LAST_DEPTH && HelperSkips(w.m_id, depth)) depth += 1;
-  return depth;
+  const int ahead = mainDepth + HelperLead(w.m_id);
+  return done + 1 > ahead ? done + 1 : ahead;
 }
 
 // Depth after depth until the last one, a stop or the report hook ends it.
