@@ -41,28 +41,33 @@ $(TARGET): FORCE
 	cp "$(BUILD_DIR)/velta" "$(TARGET)"
 	@echo "built $(TARGET) with $(COMPILER)"
 
-# The profile-guided program. Both builds use one folder, so that the
-# profile's file names (derived from the object files' paths) match; the
-# second configure changes the flags and so rebuilds everything. The training
-# runs in an empty folder (no Velta.ini, no book). PGO_RUN is put before the
-# instrumented program, for an emulator when CMAKE_FLAGS names a cross
-# toolchain (for example PGO_RUN="qemu-arm -L /usr/arm-linux-gnueabihf").
-PGO_DIR := $(BUILD_DIR)-pgo
+# The profile-guided program. Without a CXX of its own it is built with
+# clang++ where that is installed (its profile-guided program was faster than
+# g++'s on the development machine; see README.md), else with g++. Both
+# builds use one folder, so that the profile's file names (derived from the
+# object files' paths) match; the second configure changes the flags and so
+# rebuilds everything. The training runs in an empty folder (no Velta.ini, no
+# book). PGO_RUN is put before the instrumented programs, for an emulator
+# when CMAKE_FLAGS names a cross toolchain (for example
+# PGO_RUN="qemu-arm -L /usr/arm-linux-gnueabihf").
+PGO_CXX := $(if $(filter default,$(origin CXX)),$(or $(shell command -v clang++ 2>/dev/null),$(CXX)),$(CXX))
+PGO_COMPILER := $(shell command -v $(PGO_CXX) 2>/dev/null)
+PGO_DIR := $(ROOT)/build-make/$(subst +,x,$(notdir $(PGO_CXX)))-pgo
 PGO_DATA := $(PGO_DIR)/pgo-data
 PGO_RUN ?=
-PROFDATA := $(or $(shell command -v $(dir $(COMPILER))llvm-profdata 2>/dev/null),$(shell command -v llvm-profdata 2>/dev/null))
+PROFDATA := $(or $(shell command -v $(dir $(PGO_COMPILER))llvm-profdata 2>/dev/null),$(shell command -v llvm-profdata 2>/dev/null))
 
 profile-build:
-	@if [ -z "$(COMPILER)" ]; then echo "make: compiler '$(CXX)' not found" >&2; exit 1; fi
+	@if [ -z "$(PGO_COMPILER)" ]; then echo "make: compiler '$(PGO_CXX)' not found" >&2; exit 1; fi
 	rm -rf "$(PGO_DATA)"
 	cmake -S "$(ROOT)" -B "$(PGO_DIR)" -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) \
-	  -DCMAKE_CXX_COMPILER="$(COMPILER)" -DVELTA_TESTS=OFF -DVELTA_PGO=GENERATE \
+	  -DCMAKE_CXX_COMPILER="$(PGO_COMPILER)" -DVELTA_TESTS=OFF -DVELTA_PGO=GENERATE \
 	  -DVELTA_PGO_DIR="$(PGO_DATA)"
 	+cmake --build "$(PGO_DIR)" --target velta bench_perft
 	mkdir -p "$(PGO_DATA)/run"
 	cd "$(PGO_DATA)/run" && $(PGO_RUN) "$(PGO_DIR)/velta" bench >/dev/null
 	cd "$(PGO_DATA)/run" && $(PGO_RUN) "$(PGO_DIR)/bench/bench_perft" >/dev/null
-	@if "$(COMPILER)" --version | grep -qi clang; then \
+	@if "$(PGO_COMPILER)" --version | grep -qi clang; then \
 	  if [ -z "$(PROFDATA)" ]; then echo "make: llvm-profdata not found" >&2; exit 1; fi; \
 	  echo "$(PROFDATA) merge"; \
 	  "$(PROFDATA)" merge -o "$(PGO_DATA)/velta.profdata" "$(PGO_DATA)"/*.profraw; \
@@ -71,7 +76,7 @@ profile-build:
 	+cmake --build "$(PGO_DIR)" --target velta
 	@mkdir -p "$(dir $(TARGET))"
 	cp "$(PGO_DIR)/velta" "$(TARGET)"
-	@echo "built $(TARGET) with $(COMPILER), profile-guided"
+	@echo "built $(TARGET) with $(PGO_COMPILER), profile-guided"
 
 FORCE:
 
