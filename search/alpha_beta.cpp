@@ -63,7 +63,10 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
     if (entry.depth >= depth) {
       const int score = ScoreFromHash(entry.score, ply);
       const int type = entry.flags & 0xF0;
-      if (type == HASH_EXACT) return score;
+      if (type == HASH_EXACT) {
+        w.m_PV[ply].cutByTable = true;
+        return score;
+      }
       if (type == HASH_ALPHA && score <= alpha) return alpha;
       if (type == HASH_BETA && score >= beta) return beta;
     }

@@ -83,6 +83,9 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
     const bool failLow = score <= alpha;
     const bool failHigh = !failLow && score >= beta;
     if (!failLow) w.m_bestPV = w.m_PV[0];
+    // With helpers filling the table, the main worker's line often ends at
+    // an entry another thread wrote: the shown lines go on from the table.
+    if (reports && shared.m_searchingThreads > 1) CompleteShownLines(w);
 
     if (failLow || failHigh) {
       // 3. Open the window and repeat the depth
@@ -178,6 +181,7 @@ bool RunSearch(SearchEngine& engine, const SearchPolicy& policy) {
   SharedSearch& shared = engine.m_shared;
   SearchWorker& main = MainWorker(engine);
   const bool helpers = !shared.m_limits.limitStrength;
+  shared.m_searchingThreads = helpers ? int(engine.m_pool.m_workers.size()) : 1;
   if (helpers) StartHelpers(engine.m_pool, main.m_pos);
   const bool play = Deepen(main, policy);
   if (helpers) StopHelpers(engine.m_pool, shared);

@@ -82,6 +82,10 @@ int SearchRoot(SearchWorker& w, int alpha, int beta, int depth);
 // A helper's iterative deepening, until the stop flag ends it (driver.cpp).
 void HelperSearch(SearchWorker& helper);
 
+// Lines the main worker shows and plays that a table hit cut short go on with
+// the table's legal moves (table_line.cpp).
+void CompleteShownLines(SearchWorker& main);
+
 // --- Limits, input and strength limiting of the main worker (limits.cpp) -----
 void CheckLimits(SearchWorker& main);
 void CheckInput(SearchWorker& main);

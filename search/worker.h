@@ -16,8 +16,14 @@
 struct PVLine {
   Move moves[MAX_PLY + 1];
   int length = 0;
+  // The line ends where a table entry gave the score: the moves below it
+  // are in the table, not here.
+  bool cutByTable = false;
 
-  void Clear() { length = 0; }
+  void Clear() {
+    length = 0;
+    cutByTable = false;
+  }
   bool Empty() const { return length == 0; }
   Move First() const { return length ? moves[0] : 0; }
   // This line = move followed by the whole of rest.
@@ -26,6 +32,7 @@ struct PVLine {
     int n = rest.length < MAX_PLY ? rest.length : MAX_PLY;
     for (int i = 0; i < n; ++i) moves[i + 1] = rest.moves[i];
     length = n + 1;
+    cutByTable = rest.cutByTable;
   }
 };
 
@@ -73,6 +80,9 @@ struct SharedSearch {
   TranspositionTable m_table;
   SearchLimits m_limits;
   int m_multiPV = 1;  // may also change during a search, read by the main worker only
+  // Threads that search beside each other in the running search (helpers
+  // stay parked while strength limiting is on).
+  int m_searchingThreads = 1;
 
   // --- Set when a search starts ---------------------------------------------
   SearchMode m_mode = IDLE;

@@ -14,6 +14,8 @@ int g_protocol = CONSOLE;
 bool g_force = false;
 bool g_ponder = false;
 bool g_post = true;
+bool g_showWDL = false;
+bool g_analyseMode = false;
 bool g_quitRequested = false;
 Position g_position;
 SearchEngine g_search;
@@ -101,6 +103,7 @@ const CommandEntry COMMANDS[] = {
     {"name",       4, CmdIgnore,     NONE,                NONE,                NONE},
     {"new",        3, CmdNew,        {3, STOP_SEARCH},    {3, STOP_SEARCH},    {3, STOP_SEARCH}},
     {"nopost",     6, CmdNoPost,     NONE,                NONE,                NONE},
+    {"option",     6, CmdOption,     NONE,                NONE,                NONE},
     {"perft",      3, CmdPerft,      NONE,                NONE,                NONE},
     {"ping",       4, CmdPing,       NONE,                NONE,                NONE},
     {"ponderhit",  9, CmdIgnore,     NONE,                {9, PONDER_HIT},     NONE},
@@ -161,6 +164,8 @@ void ExecuteCommand(const char* line) {
     command->handler(line);
   else if (g_protocol == CONSOLE)
     Out("Unknown command: %s\n", line);
+  else if (g_protocol == XBOARD && LooksLikeMove(line))
+    Out("Illegal move: %s\n", line);
 }
 
 bool g_promptShown = false;

@@ -51,6 +51,7 @@ void CmdIgnore(const char* line);
 void CmdMemory(const char* line);
 void CmdNoPost(const char* line);
 void CmdPing(const char* line);
+void CmdOption(const char* line);
 void CmdPost(const char* line);
 void CmdProtover(const char* line);
 void CmdXboard(const char* line);

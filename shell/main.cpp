@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   SearchLimits& limits = g_search.m_shared.m_limits;
   limits.limitStrength = IniGetInt("UCI_LimitStrength", 0) != 0;
   limits.nodeRate = EloToNodeRate(ClampElo(IniGetInt("UCI_Elo", INI_ELO_DEFAULT), INI_ELO_DEFAULT));
+  SetMoveOverhead(IniGetInt("MoveOverhead", 0));
   int knps = IniGetInt("LimitKNPS", 9999);
   if (knps != 9999) {
     limits.limitStrength = true;

@@ -37,20 +37,26 @@ void PlayMoveWords(const char* line, int first) {
 
 bool IsTrue(const char* value) { return strcmp(value, "false") != 0 && strcmp(value, "0") != 0; }
 
-// setoption name BookFile value PATH: the value is the rest of the line
-// after "value " (a path may hold spaces); an empty value, or the "<empty>"
-// that the option line shows as its default, unsets the Polyglot book. A
-// line without the word "value" changes nothing.
+// The value of a string option: the rest of the line after "value " (it may
+// hold spaces), less a carriage return; the "<empty>" that the option line
+// shows as the default is the empty text.
+std::string ValueText(const char* line) {
+  const char* at = strstr(line, " value");
+  if (!at) return std::string();
+  at += 6;
+  if (*at == ' ') ++at;
+  std::string text(at);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (text == "<empty>") text.clear();
+  return text;
+}
+
+// setoption name BookFile value PATH: an empty value unsets the Polyglot
+// book. A line without the word "value" changes nothing.
 void SetBookFileOption(const char* line) {
   char word[LINE_BUFFER];
   if (!GetWord(line, 3, word, sizeof word) || strcmp(word, "value") != 0) return;
-  const char* at = strstr(line, " value");
-  at += 6;
-  if (*at == ' ') ++at;
-  std::string path(at);
-  if (!path.empty() && path.back() == '\r') path.pop_back();
-  if (path == "<empty>") path.clear();
-  SetPolyglotBook(path.c_str());
+  SetPolyglotBook(ValueText(line).c_str());
 }
 
 // Empties the table and the move-ordering tables: a new game.
@@ -83,6 +89,10 @@ void CmdUci(const char*) {
   Out("option name OwnBook type check default true\n");
   Out("option name BookFile type string default <empty>\n");
   Out("option name UCI_Chess960 type check default false\n");
+  Out("option name Move Overhead type spin default 0 min 0 max %d\n", MAX_MOVE_OVERHEAD_MS);
+  Out("option name UCI_ShowWDL type check default false\n");
+  Out("option name UCI_AnalyseMode type check default false\n");
+  Out("option name UCI_Opponent type string default <empty>\n");
   Out("uciok\n");
 }
 
@@ -105,6 +115,17 @@ void CmdSetOption(const char* line) {
     SetBookFileOption(line);
     return;
   }
+  if (strcmp(name, "UCI_Opponent") == 0) {
+    SetOpponent(ValueText(line));
+    return;
+  }
+  // The one option whose name has two words: its value is the sixth word.
+  if (strcmp(name, "Move") == 0) {
+    if (GetWord(line, 3, value, sizeof value) && strcmp(value, "Overhead") == 0 &&
+        GetWord(line, 5, value, sizeof value))
+      SetMoveOverhead(ParseIntClamped(value));
+    return;
+  }
   if (!GetWord(line, 4, value, sizeof value)) return;
 
   SearchLimits& limits = g_search.m_shared.m_limits;
@@ -118,6 +139,10 @@ void CmdSetOption(const char* line) {
     limits.nodeRate = EloToNodeRate(ClampElo(ParseInt(value)));
   } else if (strcmp(name, "UCI_Chess960") == 0) {
     SetChess960Mode(IsTrue(value));
+  } else if (strcmp(name, "UCI_ShowWDL") == 0) {
+    g_showWDL = IsTrue(value);
+  } else if (strcmp(name, "UCI_AnalyseMode") == 0) {
+    g_analyseMode = IsTrue(value);
   } else if (strcmp(name, "OwnBook") == 0) {
     g_ownBook = IsTrue(value);
   } else if (strcmp(name, "Ponder") == 0) {
