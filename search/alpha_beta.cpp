@@ -175,7 +175,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
 
     // 12.7-12.8 Undo; a stopped search stores nothing
     pos.UndoMove();
-    if (shared.Stopped()) return best;
+    if (w.Stopped()) return best;
 
     // 12.9 New best move
     if (s > best) {

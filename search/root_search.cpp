@@ -75,7 +75,7 @@ int SearchRoot(SearchWorker& w, int alpha, int beta, int depth) {
 
     // 5.8-5.9 Undo; a stopped root search keeps nothing
     pos.UndoMove();
-    if (shared.Stopped()) return best;
+    if (w.Stopped()) return best;
 
     // 5.10 The first legal move is the line until a better one appears
     if (legal == 1) {

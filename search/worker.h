@@ -45,6 +45,9 @@ struct MultiPVRecord {
   bool printed = false;  // belongs to the output
 };
 
+// The unit in which processors share memory between them.
+const int CACHE_LINE_BYTES = 64;
+
 enum SearchMode { IDLE = 0, ANALYZE = 1, THINK = 2, EPDTEST = 3 };
 
 struct SearchWorker;
@@ -95,12 +98,19 @@ struct SharedSearch {
   SearchHooks m_hooks;
 
   // --- Changed while a search runs ------------------------------------------
-  std::atomic<bool> m_stop{false};
-  std::atomic<U64> m_helperNodes{0};  // nodes of the helpers, published in batches
-  std::atomic<U64> m_tbHits{0};       // endgame-table probes of all workers
+  // The stop flag, read at every node by every worker, the helpers' node
+  // total, added to by each helper, and the main worker's records each have
+  // a cache line of their own: a write to one does not take the line of
+  // another away from the processors that read it.
+  alignas(CACHE_LINE_BYTES) std::atomic<bool> m_stop{false};
+  alignas(CACHE_LINE_BYTES) std::atomic<U64> m_helperNodes{0};  // published in batches
+  // The depth of the main worker's iteration under way (0 before the first):
+  // a helper behind it gives its own iteration up.
+  std::atomic<int> m_mainDepth{0};
+  std::atomic<U64> m_tbHits{0};  // endgame-table probes of all workers
   // The main worker's root moves of the current iteration; the last record
   // stays empty and ends every scan.
-  MultiPVRecord m_multiPVLines[MULTI_PV_RECORDS + 1];
+  alignas(CACHE_LINE_BYTES) MultiPVRecord m_multiPVLines[MULTI_PV_RECORDS + 1];
 
   bool Stopped() const { return m_stop.load(std::memory_order_relaxed); }
   void Stop() { m_stop.store(true, std::memory_order_relaxed); }
@@ -122,6 +132,9 @@ struct SearchWorker {
   U64 m_publishedNodes = 0;  // of m_nodes, added to the shared total so far (helpers)
   int m_iterDepth = 0;
   int m_selDepth = 0;  // deepest ply entered in the current iteration
+  // A helper's iteration has fallen behind the main worker's and is given up
+  // (never set for the main worker).
+  bool m_abandoned = false;
 
   // --- Move ordering (cleared when a search starts) ------------------------
   int m_histTry[14][64] = {};
@@ -135,6 +148,9 @@ struct SearchWorker {
   ScoreCache m_scoreCache;
 
   bool IsMain() const { return m_id == 0; }
+  // The running iteration ends: the search is stopped, or the helper's
+  // iteration is abandoned.
+  bool Stopped() const { return m_abandoned || m_shared->Stopped(); }
 };
 
 // The score a root move shows: under a root in the tables, their result
