@@ -22,9 +22,6 @@ namespace {
 // first iteration alone takes minutes.
 const char QUEENS[] = "kqqqqqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQQQQK w - - 0 1";
 
-// How long an answer to stop or quit may take.
-long long AnswerBoundMs() { return EngineSession::SlowEngine() ? 3000 : 100; }
-
 // The search's output up to and including its bestmove line.
 std::string Search(EngineSession& s, const std::string& go) {
   std::string text = s.Command(go, "bestmove ");
@@ -59,6 +56,25 @@ TEST(UciGo, NoLegalMoveAnswersBestmoveNone) {
     EXPECT_EQ(s.ReadUntil("\n"), "bestmove (none)\n") << go;
   }
   EXPECT_EQ(Fen(s), "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -");
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+// A draw by material leaves legal moves, and a UCI interface waits for one.
+TEST(UciGo, DrawByMaterialStillAnswersWithALegalMove) {
+  EngineSession s;
+  ASSERT_TRUE(StartUci(s)) << s.Failure();
+  s.Send("position fen 8/8/4k3/8/8/3NK3/8/8 w - - 0 1");
+  for (const char* go : {"go depth 3", "go movetime 100"}) {
+    const std::string text = Search(s, go);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    EXPECT_EQ(text.rfind("1/2-1/2 {Draw: material}\n", 0), 0u) << text;
+    const size_t at = text.rfind("bestmove ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string move = text.substr(at + 9, 4);
+    EXPECT_TRUE(move[0] == 'd' || move[0] == 'e') << text;  // the knight or the king
+    EXPECT_EQ(Sync(s), "") << go;
+  }
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }
@@ -193,7 +209,7 @@ TEST(UciGo, PonderSearchesUntilPonderhitOrStop) {
   const long long start = EngineSession::NowMs();
   s.Send("stop");
   ASSERT_TRUE(s.Expect("bestmove ")) << s.Failure();
-  EXPECT_LE(EngineSession::NowMs() - start, AnswerBoundMs());
+  EXPECT_LE(EngineSession::NowMs() - start, EngineSession::AnswerBoundMs());
   // Without the option no reply is named.
   s.ReadUntil("\n");
   s.Send("setoption name Ponder value false");
@@ -273,21 +289,25 @@ TEST(UciGo, FirstIterationAnswersAtOnce) {
     s.Send(std::string("position fen ") + QUEENS);
     s.Send("go infinite");
     EXPECT_EQ(s.ReadFor(300).find("info multipv"), std::string::npos) << "first iteration done";
+    // stop is answered by the bestmove line, quit and the end of input by the
+    // end of the process.
     const long long start = EngineSession::NowMs();
     if (ending == STOP) {
       s.Send("stop");
       ASSERT_TRUE(s.Expect("bestmove ")) << s.Failure();
+      EXPECT_LE(EngineSession::NowMs() - start, EngineSession::AnswerBoundMs()) << "stop";
       const std::string move = s.ReadUntil("\n");
       EXPECT_EQ(move.size(), 5u) << move;  // a move of four letters and the line end
       s.Send("quit");
-    } else if (ending == END_OF_INPUT) {
-      s.CloseInput();
-    } else {
-      s.Send("quit");
+      EXPECT_EQ(s.WaitExit(), 0);
+      continue;
     }
+    if (ending == END_OF_INPUT)
+      s.CloseInput();
+    else
+      s.Send("quit");
     EXPECT_EQ(s.WaitExit(), 0);
-    EXPECT_LE(EngineSession::NowMs() - start, AnswerBoundMs() + (ending == STOP ? 0 : 200))
-        << ending;
+    EXPECT_LE(EngineSession::NowMs() - start, EngineSession::ExitBoundMs()) << ending;
   }
 }
 
@@ -300,7 +320,7 @@ TEST(UciGo, QuestionMarkMovesInTheFirstIterationUnderXboard) {
   const long long start = EngineSession::NowMs();
   s.Send("?");
   ASSERT_TRUE(s.Expect("\nmove ")) << s.Failure();
-  EXPECT_LE(EngineSession::NowMs() - start, AnswerBoundMs());
+  EXPECT_LE(EngineSession::NowMs() - start, EngineSession::AnswerBoundMs());
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }

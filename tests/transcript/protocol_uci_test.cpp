@@ -26,6 +26,14 @@ const char UCI_BLOCK[] =
     "option name OwnBook type check default true\n"
     "option name BookFile type string default <empty>\n"
     "option name UCI_Chess960 type check default false\n"
+    "option name Move Overhead type spin default 0 min 0 max 5000\n"
+    "option name UCI_ShowWDL type check default false\n"
+    "option name UCI_AnalyseMode type check default false\n"
+    "option name UCI_Opponent type string default <empty>\n"
+    "option name SyzygyPath type string default <empty>\n"
+    "option name SyzygyProbeDepth type spin default 1 min 1 max 100\n"
+    "option name Syzygy50MoveRule type check default true\n"
+    "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n"
     "uciok\n";
 
 // Runs a search in UCI mode and returns its output up to and including the
@@ -259,7 +267,6 @@ TEST(Uci, StrengthOptionsLimitTheNodeRate) {
 // limiting watch the input: stop, ?, quit and the end of input are answered
 // at once (within 100 ms; the bound leaves room for a loaded machine).
 TEST(Uci, UciEloOutOfRangeIsClampedAndLimitedSearchesAnswerAtOnce) {
-  const long long bound = EngineSession::SlowEngine() ? 3000 : 500;
   struct Case {
     const char* ini;     // Velta.ini ("" for none)
     const char* option;  // a setoption line ("" for none)
@@ -299,13 +306,13 @@ TEST(Uci, UciEloOutOfRangeIsClampedAndLimitedSearchesAnswerAtOnce) {
       else
         s.CloseInput();
       EXPECT_EQ(s.WaitExit(), 0);
-      EXPECT_LE(EngineSession::NowMs() - start, 2 * bound);
+      EXPECT_LE(EngineSession::NowMs() - start, EngineSession::ExitBoundMs());
       continue;
     }
     s.Send(c.end);
     text += s.ReadUntil(xboard ? "\nmove " : "\nbestmove ", 20000);
     ASSERT_TRUE(s.Ok()) << s.Failure();
-    EXPECT_LE(EngineSession::NowMs() - start, bound);
+    EXPECT_LE(EngineSession::NowMs() - start, EngineSession::AnswerBoundMs());
     if (!xboard) {
       const std::string summary = LastSummary(text);
       const long long time = Field(summary, "time"), nodes = Field(summary, "nodes");
