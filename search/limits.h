@@ -21,6 +21,9 @@ struct SearchLimits {
   int movesToGo = 0;     // moves to the next time control, used by SetTimeLeft only
   bool limitStrength = false;
   int nodeRate = 2000000;  // nodes per second while limitStrength is on
+  // A level below the node-rate scale (UCI_Elo under 1200), whose error model
+  // weakens the choice of the move while limitStrength is on; 0 = none.
+  int weakElo = 0;
 
   // A search that never ends by itself (UCI infinite and ponder): once it has
   // nothing more to do it waits to be stopped.

@@ -10,6 +10,7 @@
 #include "board/bitboards.h"
 #include "board/random.h"
 #include "eval/evaluate.h"
+#include "search/error_model.h"
 #include "shell/bench_command.h"
 #include "shell/book_commands.h"
 #include "shell/book_play.h"
@@ -46,12 +47,9 @@ int main(int argc, char** argv) {
 
   SearchLimits& limits = g_search.m_shared.m_limits;
   limits.limitStrength = IniGetInt("UCI_LimitStrength", 0) != 0;
-  limits.nodeRate = EloToNodeRate(IniGetInt("UCI_Elo", 2500));
+  SetStrengthElo(limits, IniGetInt("UCI_Elo", 2500));
   int knps = IniGetInt("LimitKNPS", 9999);
-  if (knps != 9999) {
-    limits.limitStrength = true;
-    limits.nodeRate = KnpsToNodeRate(knps);
-  }
+  if (knps != 9999) SetStrengthKnps(limits, knps);
 
   // The terminal test comes below, so the banner is always highlighted.
   Highlight(true);
@@ -79,6 +77,8 @@ int main(int argc, char** argv) {
   // A Polyglot book named in Velta.ini (the rest of its line: paths with spaces).
   if (const char* bookFile = IniGetText("BookFile")) SetPolyglotBook(bookFile);
   g_randomState = uint32_t(time(nullptr));
+  g_errorModelState = g_randomState;
+  SeedErrorModel();
   g_position.SetStartPosition();
   InitEvalTables();
   CommandLoop();

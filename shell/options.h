@@ -20,3 +20,16 @@ int KnpsToNodeRate(long long knps);
 
 // 200000 * 10^((elo - 2100) * 0.0025) nodes per second, truncated.
 int EloToNodeRate(int elo);
+
+// The range of UCI_Elo that the interfaces advertise.
+const int UCI_ELO_MIN = 600;
+const int UCI_ELO_MAX = 2400;
+
+struct SearchLimits;
+// The level of UCI_Elo (and of the Velta.ini key): from 1200 up the node rate
+// of EloToNodeRate alone; below, the node rate of 1200 and the error model at
+// that level. Whether limiting is on is not changed.
+void SetStrengthElo(SearchLimits& limits, int elo);
+// A LimitKNPS value other than 9999: limiting on at that rate, without the
+// error model.
+void SetStrengthKnps(SearchLimits& limits, int knps);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "search/error_model.h"
 #include "shell/book_play.h"
 #include "shell/commands.h"
 #include "shell/config.h"
@@ -74,7 +75,7 @@ void CmdUci(const char*) {
   Out("option name Hash type spin default 1 min 1 max 1024\n");
   Out("option name MultiPV type spin default 1 min 1 max 64\n");
   Out("option name UCI_LimitStrength type check default false\n");
-  Out("option name UCI_Elo type spin default 2100 min 1200 max 2400\n");
+  Out("option name UCI_Elo type spin default 2100 min %d max %d\n", UCI_ELO_MIN, UCI_ELO_MAX);
   Out("option name LimitKNPS type spin default 9999 min 1 max 9999\n");
   Out("option name Threads type spin default 1 min 1 max %d\n", MAX_THREADS);
   Out("option name Ponder type check default false\n");
@@ -87,7 +88,10 @@ void CmdUci(const char*) {
 
 void CmdIsReady(const char*) { Out("readyok\n"); }
 
-void CmdUciNewGame(const char*) { ClearForNewGame(); }
+void CmdUciNewGame(const char*) {
+  ClearForNewGame();
+  SeedErrorModel();
+}
 
 // setoption name <Name> value <Value>: the fourth word is not looked at.
 // The button "Clear Hash" has no value.
@@ -114,7 +118,7 @@ void CmdSetOption(const char* line) {
   } else if (strcmp(name, "UCI_LimitStrength") == 0) {
     limits.limitStrength = IsTrue(value);
   } else if (strcmp(name, "UCI_Elo") == 0) {
-    limits.nodeRate = EloToNodeRate(ParseIntClamped(value));
+    SetStrengthElo(limits, ParseIntClamped(value));
   } else if (strcmp(name, "UCI_Chess960") == 0) {
     SetChess960Mode(IsTrue(value));
   } else if (strcmp(name, "OwnBook") == 0) {
@@ -125,10 +129,7 @@ void CmdSetOption(const char* line) {
     SetThreadsOption(ParseInt(value));
   } else if (strcmp(name, "LimitKNPS") == 0) {
     const int knps = ParseIntClamped(value);
-    if (knps != 9999) {
-      limits.limitStrength = true;
-      limits.nodeRate = KnpsToNodeRate(knps);
-    }
+    if (knps != 9999) SetStrengthKnps(limits, knps);
   }
 }
 

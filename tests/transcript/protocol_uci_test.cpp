@@ -18,7 +18,7 @@ const char UCI_BLOCK[] =
     "option name Hash type spin default 1 min 1 max 1024\n"
     "option name MultiPV type spin default 1 min 1 max 64\n"
     "option name UCI_LimitStrength type check default false\n"
-    "option name UCI_Elo type spin default 2100 min 1200 max 2400\n"
+    "option name UCI_Elo type spin default 2100 min 600 max 2400\n"
     "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
     "option name Threads type spin default 1 min 1 max 256\n"
     "option name Ponder type check default false\n"
