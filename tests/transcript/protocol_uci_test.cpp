@@ -214,7 +214,8 @@ TEST(Uci, MultiPVSetsTheNumberOfLines) {
 }
 
 TEST(Uci, StrengthOptionsLimitTheNodeRate) {
-  // Limited to about a thousand nodes per second (LimitKNPS 1, UCI_Elo 1200)
+  // Limited to about a thousand nodes per second (LimitKNPS 1, UCI_Elo 1200
+  // and below)
   // the search visits about a node per millisecond; unlimited it is
   // thousands of times faster.
   struct Step {
@@ -230,6 +231,7 @@ TEST(Uci, StrengthOptionsLimitTheNodeRate) {
       {"setoption name UCI_LimitStrength value 0", false},
       {"setoption name UCI_LimitStrength value yes", true},
       {"setoption name UCI_Elo value 2400", true},  // 1124682 nodes per second
+      {"setoption name UCI_Elo value 600", true},   // below 1200 the rate of 1200
   };
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
