@@ -80,12 +80,15 @@ Move ExpectedReply() {
 }
 
 // The move to play after a search: its best line's first move, or at the
-// levels below the node-rate scale the error model's choice.
+// levels below the node-rate scale the error model's choice. A search asked
+// for its own sake (without end, for chosen root moves or for a mate) gives
+// its best move at every level.
 Move ChosenMove() {
   SearchWorker& main = MainWorker(g_search);
   const Move best = main.m_bestPV.First();
   const SearchLimits& limits = g_search.m_shared.m_limits;
   if (!limits.limitStrength || limits.weakElo == 0 || best == 0) return best;
+  if (limits.infinite || limits.searchMoveCount != 0 || limits.mateLimit != 0) return best;
   return ChooseWeakMove(main.m_pos, main.m_pawnCache, best, limits.weakElo);
 }
 
