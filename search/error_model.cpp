@@ -23,9 +23,9 @@ struct ErrorModelRow {
 
 const ErrorModelRow ERROR_MODEL_TABLE[] = {
     // elo   noise  blind%  second%  margin
-    {600, {180, 55, 40, 200}},
-    {800, {55, 18, 14, 80}},
-    {1000, {25, 6, 6, 40}},
+    {600, {125, 40, 30, 140}},
+    {800, {70, 24, 18, 100}},
+    {1000, {38, 11, 9, 55}},
     {NODE_RATE_ELO_FLOOR, {0, 0, 0, 0}},
 };
 const int ERROR_MODEL_ROWS = int(sizeof ERROR_MODEL_TABLE / sizeof ERROR_MODEL_TABLE[0]);
