@@ -86,7 +86,7 @@ bool Mates(Position pos, Move m) {
 
 // Each position many times over, so that the model's draws go different ways.
 // An empty expected move means any mate.
-TEST(ErrorModel, EveryLevelMatesInOneAndTakesBackAHangingQueen) {
+TEST(ErrorModel, EveryLevelMatesInOneAndTakesBack) {
   struct Case {
     const char* what;
     const char* fen;
@@ -104,6 +104,10 @@ TEST(ErrorModel, EveryLevelMatesInOneAndTakesBackAHangingQueen) {
       {"queen takes a knight and is taken back",
        "4k3/8/8/3q4/3N4/4P3/8/4K3 b - - 0 1",
        {"d5d4"},
+       "e3d4"},
+      {"bishop takes a knight and is taken back",
+       "4k3/8/8/2b5/3N4/4P3/8/4K3 b - - 0 1",
+       {"c5d4"},
        "e3d4"},
       {"queen takes a pawn and is taken back",
        "r1b1kbnr/pppp1ppp/2n5/4p1q1/4P3/3P1N2/PPP2PPP/RNBQKB1R b KQkq - 0 1",
