@@ -21,9 +21,13 @@ int KnpsToNodeRate(long long knps);
 // 200000 * 10^((elo - 2100) * 0.0025) nodes per second, truncated.
 int EloToNodeRate(int elo);
 
-// The range of UCI_Elo that the interfaces advertise.
+// The range of UCI_Elo that the interfaces advertise; a value outside it
+// (a text reads as 0) is taken as the nearest end.
 const int UCI_ELO_MIN = 600;
 const int UCI_ELO_MAX = 2400;
+// Velta.ini's UCI_Elo: the same lowest value, and up to its default, 2500.
+const int INI_ELO_DEFAULT = 2500;
+int ClampElo(long long elo, int highest = UCI_ELO_MAX);
 
 struct SearchLimits;
 // The level of UCI_Elo (and of the Velta.ini key): from 1200 up the node rate

@@ -8,6 +8,7 @@
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/console.h"
+#include "shell/game_commands.h"
 #include "shell/options.h"
 #include "shell/shell.h"
 #include "shell/variant.h"
@@ -118,7 +119,7 @@ void CmdSetOption(const char* line) {
   } else if (strcmp(name, "UCI_LimitStrength") == 0) {
     limits.limitStrength = IsTrue(value);
   } else if (strcmp(name, "UCI_Elo") == 0) {
-    SetStrengthElo(limits, ParseIntClamped(value));
+    SetStrengthElo(limits, ClampElo(ParseInt(value)));
   } else if (strcmp(name, "UCI_Chess960") == 0) {
     SetChess960Mode(IsTrue(value));
   } else if (strcmp(name, "OwnBook") == 0) {
@@ -150,7 +151,8 @@ void CmdPosition(const char* line) {
     // The FEN text starts after "position fen "; the reader takes its fields
     // and ignores what follows them.
     const char* fen = TextAfter(copy, "position fen ");
-    if (*fen) g_position.ReadFEN(fen, g_chess960);
+    // An impossible position is refused, and so are the moves after it.
+    if (*fen && !SetGamePosition(fen)) return;
     for (int i = 2; GetWord(copy, i, word, sizeof word); ++i) {
       if (strcmp(word, "moves") == 0) {
         PlayMoveWords(copy, i + 1);
