@@ -40,6 +40,12 @@ void Highlight(bool on) {
 }
 
 char* ReadInput(char* buffer) {
+  // End of input: nobody is left to give commands, so end as quit does.
+  if (!ReadInputLine(buffer)) exit(0);
+  return buffer;
+}
+
+bool ReadInputLine(char* buffer) {
   fflush(stdout);
   // One byte at a time (standard input is unbuffered), so that nothing after
   // the line is taken from the pipe and stray zero bytes are logged as read.
@@ -58,8 +64,10 @@ char* ReadInput(char* buffer) {
     buffer[length++] = char(c);
     if (c == '\n') break;
   }
-  // End of input: nobody is left to give commands, so end as quit does.
-  if (length == 0) exit(0);
+  if (length == 0) {
+    buffer[0] = 0;
+    return false;
+  }
   if (g_log) {
     fwrite(buffer, 1, size_t(length), g_log);
     fflush(g_log);
@@ -67,7 +75,7 @@ char* ReadInput(char* buffer) {
   // The last character goes whatever it is: normally the line feed; a line
   // longer than the buffer loses one character and continues on the next call.
   buffer[length - 1] = 0;
-  return buffer;
+  return true;
 }
 
 bool InputAvailable() {

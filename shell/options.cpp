@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "search/error_model.h"
 #include "shell/console.h"
@@ -46,3 +47,17 @@ void SetStrengthKnps(SearchLimits& limits, int knps) {
   limits.nodeRate = KnpsToNodeRate(knps);
   limits.weakElo = 0;
 }
+
+void SetMoveOverhead(long long ms) {
+  g_search.m_shared.m_limits.moveOverhead = int(Clamp(ms, 0, MAX_MOVE_OVERHEAD_MS));
+}
+
+namespace {
+char s_opponent[256] = "";
+}
+
+void SetOpponent(const std::string& text) {
+  snprintf(s_opponent, sizeof s_opponent, "%s", text.c_str());
+}
+
+const char* Opponent() { return s_opponent; }

@@ -3,6 +3,8 @@
 // limiting rules.
 #pragma once
 
+#include <string>
+
 // The table size without a HashMB setting.
 const double DEFAULT_HASH_MB = 32;
 
@@ -37,3 +39,12 @@ void SetStrengthElo(SearchLimits& limits, int elo);
 // A LimitKNPS value other than 9999: limiting on at that rate, without the
 // error model.
 void SetStrengthKnps(SearchLimits& limits, int knps);
+
+// Move Overhead: milliseconds off every time budget, 0 to this.
+const int MAX_MOVE_OVERHEAD_MS = 5000;
+void SetMoveOverhead(long long ms);
+
+// UCI_Opponent: the text the interface gives about the opponent (title,
+// rating, kind, name), kept as given.
+void SetOpponent(const std::string& text);
+const char* Opponent();
