@@ -3,9 +3,11 @@
 
 uint32_t g_randomState = 42;
 
-uint32_t Random32() {
-  g_randomState = g_randomState * 1664525u + 1013904223u;
-  return g_randomState;
+uint32_t Random32() { return Random32(g_randomState); }
+
+uint32_t Random32(uint32_t& state) {
+  state = state * 1664525u + 1013904223u;
+  return state;
 }
 
 U64 Random64() {

@@ -21,6 +21,9 @@ struct SearchLimits {
   int movesToGo = 0;     // moves to the next time control, used by SetTimeLeft only
   bool limitStrength = false;
   int nodeRate = 2000000;  // nodes per second while limitStrength is on
+  // A level below the node-rate scale (UCI_Elo under 1200), whose error model
+  // weakens the choice of the move while limitStrength is on; 0 = none.
+  int weakElo = 0;
   // ms taken off every time budget (clock or fixed time per move) for the
   // delays between the engine and the clock that counts: a network, a GUI.
   int moveOverhead = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "search/error_model.h"
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/game_commands.h"
@@ -206,6 +207,7 @@ void CmdForce(const char*) { g_force = true; }
 void CmdNew(const char*) {
   g_force = false;
   if (g_protocol == XBOARD) g_chess960 = false;
+  SeedErrorModel();
   SetGameStart(g_position);
 }
 

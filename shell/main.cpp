@@ -9,6 +9,7 @@
 #include "eval/evaluate.h"
 #include "platform/standard_io.h"
 #include "platform/system.h"
+#include "search/error_model.h"
 #include "shell/bench_command.h"
 #include "shell/book_commands.h"
 #include "shell/book_play.h"
@@ -64,13 +65,10 @@ int main(int argc, char** argv) {
 
   SearchLimits& limits = g_search.m_shared.m_limits;
   limits.limitStrength = IniGetInt("UCI_LimitStrength", 0) != 0;
-  limits.nodeRate = EloToNodeRate(ClampElo(IniGetInt("UCI_Elo", INI_ELO_DEFAULT), INI_ELO_DEFAULT));
+  SetStrengthElo(limits, ClampElo(IniGetInt("UCI_Elo", INI_ELO_DEFAULT), INI_ELO_DEFAULT));
   SetMoveOverhead(IniGetInt("MoveOverhead", 0));
   int knps = IniGetInt("LimitKNPS", 9999);
-  if (knps != 9999) {
-    limits.limitStrength = true;
-    limits.nodeRate = KnpsToNodeRate(knps);
-  }
+  if (knps != 9999) SetStrengthKnps(limits, knps);
 
   // The terminal test comes below, so the banner is always highlighted.
   Highlight(true);
@@ -98,6 +96,8 @@ int main(int argc, char** argv) {
   // Syzygy table folders named in Velta.ini (the rest of the line).
   if (const char* syzygyPath = IniGetText("SyzygyPath")) SetSyzygyPath(syzygyPath);
   g_randomState = uint32_t(time(nullptr));
+  g_errorModelState = g_randomState;
+  SeedErrorModel();
   g_position.SetStartPosition();
   InitEvalTables();
   CommandLoop();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "search/error_model.h"
 #include "shell/console.h"
 #include "shell/shell.h"
 
@@ -29,6 +30,22 @@ int EloToNodeRate(int elo) {
   // Absurd Elo values saturate instead of overflowing the conversion.
   if (!(rate < double(INT_MAX))) return INT_MAX;
   return int(rate);
+}
+
+void SetStrengthElo(SearchLimits& limits, int elo) {
+  if (elo >= NODE_RATE_ELO_FLOOR) {
+    limits.nodeRate = EloToNodeRate(elo);
+    limits.weakElo = 0;
+  } else {
+    limits.nodeRate = EloToNodeRate(NODE_RATE_ELO_FLOOR);
+    limits.weakElo = elo > WEAKEST_ELO ? elo : WEAKEST_ELO;
+  }
+}
+
+void SetStrengthKnps(SearchLimits& limits, int knps) {
+  limits.limitStrength = true;
+  limits.nodeRate = KnpsToNodeRate(knps);
+  limits.weakElo = 0;
 }
 
 void SetMoveOverhead(long long ms) {

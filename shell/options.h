@@ -23,13 +23,22 @@ int KnpsToNodeRate(long long knps);
 // 200000 * 10^((elo - 2100) * 0.0025) nodes per second, truncated.
 int EloToNodeRate(int elo);
 
-// The range of UCI_Elo that the UCI option advertises; a value outside it
+// The range of UCI_Elo that the interfaces advertise; a value outside it
 // (a text reads as 0) is taken as the nearest end.
-const int UCI_ELO_MIN = 1200;
+const int UCI_ELO_MIN = 600;
 const int UCI_ELO_MAX = 2400;
 // Velta.ini's UCI_Elo: the same lowest value, and up to its default, 2500.
 const int INI_ELO_DEFAULT = 2500;
 int ClampElo(long long elo, int highest = UCI_ELO_MAX);
+
+struct SearchLimits;
+// The level of UCI_Elo (and of the Velta.ini key): from 1200 up the node rate
+// of EloToNodeRate alone; below, the node rate of 1200 and the error model at
+// that level. Whether limiting is on is not changed.
+void SetStrengthElo(SearchLimits& limits, int elo);
+// A LimitKNPS value other than 9999: limiting on at that rate, without the
+// error model.
+void SetStrengthKnps(SearchLimits& limits, int knps);
 
 // Move Overhead: milliseconds off every time budget, 0 to this.
 const int MAX_MOVE_OVERHEAD_MS = 5000;

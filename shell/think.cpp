@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "search/error_model.h"
 #include "shell/book_play.h"
 #include "shell/commands.h"
 #include "shell/console.h"
@@ -89,6 +90,25 @@ Move ExpectedReply() {
   return 0;
 }
 
+// The move to play after a search: its best line's first move, or at the
+// levels below the node-rate scale the error model's choice. A search asked
+// for its own sake (without end, for chosen root moves or for a mate) gives
+// its best move at every level.
+Move ChosenMove() {
+  SearchWorker& main = MainWorker(g_search);
+  const Move best = main.m_bestPV.First();
+  const SearchLimits& limits = g_search.m_shared.m_limits;
+  if (!limits.limitStrength || limits.weakElo == 0 || best == 0) return best;
+  if (limits.infinite || limits.searchMoveCount != 0 || limits.mateLimit != 0) return best;
+  return ChooseWeakMove(main.m_pos, main.m_pawnCache, best, limits.weakElo);
+}
+
+// The reply expected after move: the best line's second move when the move
+// is the line's first.
+Move ExpectedReply(Move move) {
+  return move == MainWorker(g_search).m_bestPV.First() ? ExpectedReply() : 0;
+}
+
 // xboard pondering: after its move the engine searches the position after
 // the reply it expects, on the opponent's time. When that reply comes, the
 // search goes on as thinking and its move is played; then it ponders again.
@@ -109,9 +129,9 @@ void PonderOn(Move reply) {
     const bool hit = PonderHit();
     BeginSearchInput();  // pondering is over either way
     if (!hit || g_quitRequested) return;
-    const Move move = MainWorker(g_search).m_bestPV.First();
+    const Move move = ChosenMove();
     if (move == 0) return;
-    reply = ExpectedReply();
+    reply = ExpectedReply(move);
     AnnounceAndPlay(move, reply);
   }
 }
@@ -168,11 +188,11 @@ void ThinkOnce() {
   if (!RunSearch(engine, THINK_POLICY) && !endless) return;
   if (endless && !StopCommanded()) WaitForStop(engine.m_shared);
   if (g_quitRequested) return;
-  const Move move = main.m_bestPV.First();
+  const Move move = ChosenMove();
   if (move == 0) return;
 
   // 6. Announce and play it; under xboard, ponder on the expected reply
-  const Move reply = ExpectedReply();
+  const Move reply = ExpectedReply(move);
   AnnounceAndPlay(move, reply);
   if (g_protocol == XBOARD && g_ponder && !g_force) PonderOn(reply);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "search/error_model.h"
 #include "shell/book_play.h"
 #include "shell/commands.h"
 #include "shell/config.h"
@@ -115,7 +116,10 @@ void CmdUci(const char*) {
 
 void CmdIsReady(const char*) { Out("readyok\n"); }
 
-void CmdUciNewGame(const char*) { ClearForNewGame(); }
+void CmdUciNewGame(const char*) {
+  ClearForNewGame();
+  SeedErrorModel();
+}
 
 // setoption name <Name> value <Value>: the fourth word is not looked at.
 // The button "Clear Hash" has no value.
@@ -157,7 +161,7 @@ void CmdSetOption(const char* line) {
   } else if (strcmp(name, "UCI_LimitStrength") == 0) {
     limits.limitStrength = IsTrue(value);
   } else if (strcmp(name, "UCI_Elo") == 0) {
-    limits.nodeRate = EloToNodeRate(ClampElo(ParseInt(value)));
+    SetStrengthElo(limits, ClampElo(ParseInt(value)));
   } else if (strcmp(name, "UCI_Chess960") == 0) {
     SetChess960Mode(IsTrue(value));
   } else if (strcmp(name, "UCI_ShowWDL") == 0) {
@@ -178,10 +182,7 @@ void CmdSetOption(const char* line) {
     g_tbSettings.m_useFiftyMoveRule = IsTrue(value);
   } else if (strcmp(name, "LimitKNPS") == 0) {
     const int knps = ParseIntClamped(value);
-    if (knps != 9999) {
-      limits.limitStrength = true;
-      limits.nodeRate = KnpsToNodeRate(knps);
-    }
+    if (knps != 9999) SetStrengthKnps(limits, knps);
   }
 }
 

@@ -18,7 +18,7 @@ const char UCI_BLOCK[] =
     "option name Hash type spin default 1 min 1 max 1024\n"
     "option name MultiPV type spin default 1 min 1 max 64\n"
     "option name UCI_LimitStrength type check default false\n"
-    "option name UCI_Elo type spin default 2100 min 1200 max 2400\n"
+    "option name UCI_Elo type spin default 2100 min 600 max 2400\n"
     "option name LimitKNPS type spin default 9999 min 1 max 9999\n"
     "option name Threads type spin default 1 min 1 max 256\n"
     "option name Ponder type check default false\n"
@@ -222,7 +222,8 @@ TEST(Uci, MultiPVSetsTheNumberOfLines) {
 }
 
 TEST(Uci, StrengthOptionsLimitTheNodeRate) {
-  // Limited to about a thousand nodes per second (LimitKNPS 1, UCI_Elo 1200)
+  // Limited to about a thousand nodes per second (LimitKNPS 1, UCI_Elo 1200
+  // and below)
   // the search visits about a node per millisecond; unlimited it is
   // thousands of times faster.
   struct Step {
@@ -238,6 +239,7 @@ TEST(Uci, StrengthOptionsLimitTheNodeRate) {
       {"setoption name UCI_LimitStrength value 0", false},
       {"setoption name UCI_LimitStrength value yes", true},
       {"setoption name UCI_Elo value 2400", true},  // 1124682 nodes per second
+      {"setoption name UCI_Elo value 600", true},   // below 1200 the rate of 1200
   };
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
@@ -262,8 +264,8 @@ TEST(Uci, StrengthOptionsLimitTheNodeRate) {
 }
 
 // UCI_Elo outside its advertised range (a text reads as 0), set by option or
-// in Velta.ini, is taken as the nearest end: limited at Elo 1200 the search
-// still makes about a thousand nodes a second. And the pauses of strength
+// in Velta.ini, is taken as the nearest end: limited at Elo 600 (the node
+// rate of 1200) the search still makes about a thousand nodes a second. And the pauses of strength
 // limiting watch the input: stop, ?, quit and the end of input are answered
 // at once (within 100 ms; the bound leaves room for a loaded machine).
 TEST(Uci, UciEloOutOfRangeIsClampedAndLimitedSearchesAnswerAtOnce) {
@@ -316,7 +318,7 @@ TEST(Uci, UciEloOutOfRangeIsClampedAndLimitedSearchesAnswerAtOnce) {
     if (!xboard) {
       const std::string summary = LastSummary(text);
       const long long time = Field(summary, "time"), nodes = Field(summary, "nodes");
-      // About 1124 nodes a second at Elo 1200, not one.
+      // About 1124 nodes a second at Elo 600, not one.
       EXPECT_GE(nodes * 1000, time * 250) << summary;
     } else {
       EXPECT_NE(text.find("\n  1 "), std::string::npos) << EngineSession::Escape(text);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "search/limits.h"
 #include "shell/config.h"
 #include "shell/options.h"
 
@@ -140,4 +141,31 @@ TEST(EloToNodeRate, FollowsTheExponentialRule) {
                         {2400, 1124682}, {2500, 2000000},    {2800, 11246826},
                         {-100000, 0},    {INT_MAX, INT_MAX}, {INT_MIN, 0}};
   for (const Case& c : cases) EXPECT_EQ(EloToNodeRate(c.elo), c.rate) << "Elo " << c.elo;
+}
+
+// From 1200 up a level is its node rate alone; below, the node rate stays at
+// that of 1200 and the error model takes the level (600 at the weakest).
+// LimitKNPS chooses a rate and no model. Neither touches UCI_LimitStrength.
+TEST(StrengthLevels, NodeRateFromTwelveHundredUpErrorModelBelow) {
+  struct Case {
+    int elo;
+    int rate;
+    int weakElo;
+  };
+  const Case cases[] = {{2500, 2000000, 0}, {2400, 1124682, 0}, {2100, 200000, 0},
+                        {1200, 1124, 0},    {1199, 1124, 1199}, {800, 1124, 800},
+                        {600, 1124, 600},   {599, 1124, 600},   {-5, 1124, 600}};
+  for (const Case& c : cases) {
+    SearchLimits limits;
+    SetStrengthElo(limits, c.elo);
+    EXPECT_EQ(limits.nodeRate, c.rate) << "Elo " << c.elo;
+    EXPECT_EQ(limits.weakElo, c.weakElo) << "Elo " << c.elo;
+    EXPECT_FALSE(limits.limitStrength) << "Elo " << c.elo;
+  }
+  SearchLimits limits;
+  SetStrengthElo(limits, 700);
+  SetStrengthKnps(limits, 50);
+  EXPECT_TRUE(limits.limitStrength);
+  EXPECT_EQ(limits.nodeRate, 50000);
+  EXPECT_EQ(limits.weakElo, 0);
 }
