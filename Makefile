@@ -5,11 +5,15 @@
 #   make -j EXE=path CXX=compiler     program at path (relative to this folder,
 #                                     or absolute), built with that compiler
 #   make clean                        removes what this Makefile built
+#   make release                      the release files in dist/ (static programs
+#                                     for four Linux processors, the Windows
+#                                     program, the .deb, SHA256SUMS; see
+#                                     tests/scripts/release.sh)
 #
 # Only the engine is built (no tests, so GoogleTest is not needed). Each
 # compiler gets its own build folder under build-make/, so switching
 # compilers never mixes two CMake caches. The program is the portable one
-# (any x86-64 processor; see README.md, "Building the three programs").
+# (any x86-64 processor; see README.md, "Building the programs").
 
 ROOT := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 
@@ -22,7 +26,7 @@ TARGET := $(if $(filter /%,$(EXE)),$(EXE),$(ROOT)/$(EXE))
 COMPILER := $(shell command -v $(CXX) 2>/dev/null)
 BUILD_DIR := $(ROOT)/build-make/$(subst /,_,$(subst +,x,$(CXX)))
 
-.PHONY: all clean FORCE
+.PHONY: all clean release FORCE
 
 all: $(TARGET)
 
@@ -42,3 +46,6 @@ FORCE:
 clean:
 	rm -rf "$(ROOT)/build-make"
 	rm -f "$(ROOT)/velta"
+
+release:
+	bash "$(ROOT)/tests/scripts/release.sh"
