@@ -115,7 +115,11 @@ void PrepareStandardStreams() {
   StartReader();
 }
 
-bool InputIsTerminal() { return _isatty(0) != 0; }
+// A console, not _isatty's character devices (which take in the NUL device).
+bool InputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
 
 void IgnoreInterrupts() { signal(SIGINT, SIG_IGN); }
 
