@@ -258,6 +258,19 @@ char* Position::WriteFEN(char* buffer) const {
 
 void Position::SetStartPosition() { ReadFEN(START_FEN); }
 
+const char* Position::Impossibility() const {
+  static const char* const NO_KING[2] = {"no white king", "no black king"};
+  static const char* const KINGS[2] = {"two white kings", "two black kings"};
+  for (int c = WHITE; c <= BLACK; ++c) {
+    const int kings = CountBits(m_pieceBB[WKING | c]);
+    if (kings == 0) return NO_KING[c];
+    if (kings > 1) return KINGS[c];
+  }
+  const COLOR other = COLOR(m_side ^ 1);
+  if (SquareAttacked(m_kingSquare[other], m_side)) return "the side not to move is in check";
+  return nullptr;
+}
+
 void Position::FlipColors() {
   Position copy = *this;
   *this = Position();

@@ -118,6 +118,10 @@ struct Position {
   // only K, Q, k and q count, for rooks on the corners and kings on e1/e8.
   bool ReadFEN(const char* text, bool chess960 = false);
   char* WriteFEN(char* buffer) const;  // buffer of at least 128 bytes
+  // What makes the position one that no game reaches and no search can
+  // stand on: "no white king", "two black kings" (or more), "the side not
+  // to move is in check". nullptr for a position that can be played.
+  const char* Impossibility() const;
   void SetStartPosition();
   U64 PositionKey() const { return m_hashKey ^ U64(m_castleFlags) ^ U64(m_epSquare); }
   void FlipColors();

@@ -91,23 +91,39 @@ int64_t ReportPauseMs(U64 nodes, int nodeRate, int64_t elapsedMs, int timeLeft) 
   return pause;
 }
 
+namespace {
+
+// A pause of strength limiting is slept in slices of at most this long, with
+// a look at the input after each: whatever the node rate, stop, quit and the
+// end of input are answered within a slice.
+const int64_t PAUSE_SLICE_MS = 10;
+
+void PauseWatchingInput(SearchWorker& main, int64_t ms) {
+  while (ms > 0 && !main.m_shared->Stopped()) {
+    const int64_t slice = std::min(ms, PAUSE_SLICE_MS);
+    SleepMs(slice);
+    ms -= slice;
+    CheckInput(main);
+  }
+}
+
+}  // namespace
+
 // Strength limiting runs the main worker alone, so its count is the total.
-// At low node rates nearly every node pauses, so input is looked at after
+// At low node rates nearly every node pauses, so input is looked at during
 // every pause as well: a slowed search still obeys stop and quit at once.
 void Throttle(SearchWorker& main) {
   const SharedSearch& shared = *main.m_shared;
   const SearchLimits& limits = shared.m_limits;
-  const int64_t pause = NodePauseMs(main.m_nodes, limits.nodeRate, ElapsedMs(shared),
-                                    limits.timeLeft, limits.hardLimit);
-  if (pause <= 0) return;
-  SleepMs(pause);
-  CheckInput(main);
+  PauseWatchingInput(main, NodePauseMs(main.m_nodes, limits.nodeRate, ElapsedMs(shared),
+                                       limits.timeLeft, limits.hardLimit));
 }
 
 void ThrottleReport(SearchWorker& main) {
   const SharedSearch& shared = *main.m_shared;
   const SearchLimits& limits = shared.m_limits;
-  SleepMs(ReportPauseMs(main.m_nodes, limits.nodeRate, ElapsedMs(shared), limits.timeLeft));
+  PauseWatchingInput(
+      main, ReportPauseMs(main.m_nodes, limits.nodeRate, ElapsedMs(shared), limits.timeLeft));
 }
 
 // --- Clock time to limits -----------------------------------------------------

@@ -9,6 +9,9 @@
 
 void CmdAnalyze(const char*) {
   SearchLimits& limits = g_search.m_shared.m_limits;
+  // The analysis has no limits; those set before it hold again afterwards,
+  // so that the next go moves on its own.
+  const SearchLimits before = limits;
   limits.timeLeft = 0;
   limits.hardLimit = 0;
   limits.softLimit = 0;
@@ -23,4 +26,9 @@ void CmdAnalyze(const char*) {
     Out("\n%s\n\n", MainWorker(g_search).m_pos.WriteFEN(fen));
   }
   RunSearch(g_search, ANALYZE_POLICY);
+  limits.timeLeft = before.timeLeft;
+  limits.hardLimit = before.hardLimit;
+  limits.softLimit = before.softLimit;
+  limits.depthLimit = before.depthLimit;
+  limits.nodeLimit = before.nodeLimit;
 }

@@ -14,6 +14,7 @@ int g_protocol = CONSOLE;
 bool g_force = false;
 bool g_ponder = false;
 bool g_post = true;
+bool g_quitRequested = false;
 Position g_position;
 SearchEngine g_search;
 
@@ -84,7 +85,7 @@ const CommandEntry COMMANDS[] = {
     {"easy",       4, CmdEasy,       NONE,                NONE,                NONE},
     {"epdtest",    3, CmdEpdTest,    NONE,                NONE,                NONE},
     {"eval",       1, CmdEval,       NONE,                NONE,                NONE},
-    {"exit",       0, nullptr,       {2, STOP_SEARCH},    NONE,                {2, END_COMMAND}},
+    {"exit",       0, nullptr,       {2, STOP_SEARCH},    NONE,                {2, STOP_SEARCH}},
     {"fen",        3, CmdFen,        NONE,                NONE,                NONE},
     {"force",      5, CmdForce,      NONE,                NONE,                NONE},
     {"go",         2, CmdGo,         NONE,                NONE,                NONE},
@@ -111,7 +112,7 @@ const CommandEntry COMMANDS[] = {
     {"rating",     6, CmdIgnore,     NONE,                NONE,                NONE},
     {"rejected",   8, CmdIgnore,     NONE,                NONE,                NONE},
     {"remove",     6, CmdRemove,     {6, STOP_AND_UNDO},  NONE,                NONE},
-    {"result",     6, CmdIgnore,     NONE,                {6, STOP_SEARCH},    NONE},
+    {"result",     0, nullptr,       NONE,                {6, STOP_SEARCH},    NONE},
     {"sd",         2, CmdSd,         NONE,                NONE,                NONE},
     {"setboard",   8, CmdSetboard,   NONE,                NONE,                NONE},
     {"setoption",  8, CmdSetOption,  {8, TAKE_MULTIPV},   {8, TAKE_MULTIPV},   NONE},
@@ -167,7 +168,7 @@ bool g_promptShown = false;
 void CommandLoop() {
   static char line[LINE_BUFFER];
   Out("\n");
-  for (;;) {
+  while (!g_quitRequested) {
     if (!g_commandQueue.empty()) {
       // Saved during a search: no prompt, and the log has it already.
       g_promptShown = false;
@@ -204,7 +205,7 @@ void CmdNew(const char*) {
 void CmdSetboard(const char* line) {
   // The FEN text follows "setboard" and one space; without it nothing changes.
   const char* fen = TextAfter(line, "setboard ");
-  if (*fen) g_position.ReadFEN(fen, g_chess960);
+  if (*fen) SetGamePosition(fen);
 }
 
-void CmdQuit(const char*) { exit(0); }
+void CmdQuit(const char*) { g_quitRequested = true; }

@@ -15,9 +15,36 @@
 bool HandleMoveLine(const char* line) {
   Move move = ParseMove(line, g_position);
   if (!move) return false;
-  // Refused moves (illegal, or beyond the game record's room) change nothing
-  // and get no answer.
+  if (g_position.m_undoCount >= GAME_RECORD_LIMIT) {
+    // The record is full: the move is refused with a word, so that an
+    // interface does not take it for played.
+    char text[16];
+    MoveToCoord(move, text);
+    if (g_protocol == XBOARD)
+      Out("Illegal move (the game has %d half-moves, all the record holds): %s\n",
+          GAME_RECORD_LIMIT, text);
+    else
+      Out("%sThe game has %d half-moves, all the record holds: %s is not played\n",
+          g_protocol == UCI ? "info string " : "", GAME_RECORD_LIMIT, text);
+    return true;
+  }
+  // An illegal move changes nothing and gets no answer.
   if (g_position.PlayGameMove(move) && !g_force) Think();
+  return true;
+}
+
+bool SetGamePosition(const char* fen) {
+  static Position read;  // large (move record): kept off the stack
+  read = g_position;
+  read.ReadFEN(fen, g_chess960);
+  if (const char* why = read.Impossibility()) {
+    const char* prefix = g_protocol == UCI      ? "info string "
+                         : g_protocol == XBOARD ? "tellusererror "
+                                                : "";
+    Out("%sImpossible position: %s\n", prefix, why);
+    return false;
+  }
+  g_position = read;
   return true;
 }
 
@@ -68,7 +95,7 @@ void CmdLoad(const char* line) {
   size_t length = strlen(text);
   if (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[length - 1] = 0;
   Out("%s\n\n", text);
-  g_position.ReadFEN(text, g_chess960);
+  SetGamePosition(text);
 }
 
 void CmdUndo(const char*) {

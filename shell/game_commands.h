@@ -8,6 +8,12 @@
 // is on, lets the engine answer. False when the line names no move.
 bool HandleMoveLine(const char* line);
 
+// Sets the game position from FEN (or EPD) text, as ReadFEN reads it,
+// unless the result is a position no game can reach (a king missing or
+// doubled, the side not to move in check): then one line in the protocol's
+// words says why and the game stays as it was. True when it was set.
+bool SetGamePosition(const char* fen);
+
 // The board as a text diagram (White's pieces highlighted on a terminal) and
 // the moves of its record.
 void PrintBoard(Position& pos);

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
   SearchLimits& limits = g_search.m_shared.m_limits;
   limits.limitStrength = IniGetInt("UCI_LimitStrength", 0) != 0;
-  limits.nodeRate = EloToNodeRate(IniGetInt("UCI_Elo", 2500));
+  limits.nodeRate = EloToNodeRate(ClampElo(IniGetInt("UCI_Elo", INI_ELO_DEFAULT), INI_ELO_DEFAULT));
   int knps = IniGetInt("LimitKNPS", 9999);
   if (knps != 9999) {
     limits.limitStrength = true;
@@ -97,5 +97,7 @@ int main(int argc, char** argv) {
   g_position.SetStartPosition();
   InitEvalTables();
   CommandLoop();
+  // quit: the helper threads end and are joined before the program ends.
+  SetThreads(g_search, 1);
   return 0;
 }

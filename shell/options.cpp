@@ -21,6 +21,8 @@ void SetThreadsOption(long long count) { SetThreads(g_search, int(Clamp(count, 1
 
 int KnpsToNodeRate(long long knps) { return int(Clamp(knps * 1000, 0, INT_MAX)); }
 
+int ClampElo(long long elo, int highest) { return int(Clamp(elo, UCI_ELO_MIN, highest)); }
+
 int EloToNodeRate(int elo) {
   double rate = 200000.0 * pow(10.0, (double(elo) - 2100) * 0.0025);
   // Absurd Elo values saturate instead of overflowing the conversion.

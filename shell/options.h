@@ -20,3 +20,11 @@ int KnpsToNodeRate(long long knps);
 
 // 200000 * 10^((elo - 2100) * 0.0025) nodes per second, truncated.
 int EloToNodeRate(int elo);
+
+// The range of UCI_Elo that the UCI option advertises; a value outside it
+// (a text reads as 0) is taken as the nearest end.
+const int UCI_ELO_MIN = 1200;
+const int UCI_ELO_MAX = 2400;
+// Velta.ini's UCI_Elo: the same lowest value, and up to its default, 2500.
+const int INI_ELO_DEFAULT = 2500;
+int ClampElo(long long elo, int highest = UCI_ELO_MAX);

@@ -22,7 +22,6 @@ namespace {
 
 struct SearchInput {
   bool stopCommanded = false;
-  bool commandEnded = false;  // exit during the EPD test: the whole run ends
   bool ponderHit = false;
   Move ponderMove = 0;  // xboard pondering: the expected reply; 0 otherwise
 };
@@ -57,6 +56,13 @@ void StopByCommand(SharedSearch& shared) {
   shared.Stop();
 }
 
+// The search unwinds and its helpers stop; the command that runs it then
+// ends without a word and the program with it.
+void Quit(SharedSearch& shared) {
+  g_quitRequested = true;
+  StopByCommand(shared);
+}
+
 // xboard pondering: the expected move makes it thinking, on the game
 // position after that move; the clock and a few words that change nothing
 // are taken; any other line ends the pondering and waits for the command
@@ -72,7 +78,10 @@ void DuringXboardPonder(SharedSearch& shared, const char* line) {
     return;
   }
   if (move == 0) {
-    if (IsCommand(line, "quit", 1)) exit(0);
+    if (IsCommand(line, "quit", 1)) {
+      Quit(shared);
+      return;
+    }
     // The clock, and words that leave the game as it is, are taken at once.
     static const char* const TAKEN[] = {"time",   "otim",     "post",     "nopost",
                                         "hard",   "computer", "name",     "rating",
@@ -114,10 +123,6 @@ void HandleLine(SharedSearch& shared, const char* line) {
   }
   switch (SearchActionOf(line, shared.m_mode)) {
     case STOP_SEARCH: StopByCommand(shared); break;
-    case END_COMMAND:
-      s_input.commandEnded = true;
-      StopByCommand(shared);
-      break;
     case STOP_AND_UNDO:
       // remove takes back one move here too, like undo.
       StopByCommand(shared);
@@ -126,7 +131,7 @@ void HandleLine(SharedSearch& shared, const char* line) {
       break;
     case SHOW_BOARD: PrintBoard(g_position); break;
     case ANSWER_READY: Out("readyok\n"); break;
-    case QUIT_PROGRAM: exit(0);
+    case QUIT_PROGRAM: Quit(shared); break;
     case TAKE_MULTIPV: TakeMultiPV(shared, line); break;
     case PONDER_HIT:
       if (shared.m_limits.ponder) {
@@ -154,7 +159,6 @@ void PollInput(SharedSearch& shared) {
 }
 
 bool StopCommanded() { return s_input.stopCommanded; }
-bool CommandEnded() { return s_input.commandEnded; }
 bool PonderHit() { return s_input.ponderHit; }
 
 void WaitForStop(SharedSearch& shared) {

@@ -14,9 +14,6 @@ void PollInput(SharedSearch& shared);
 // Whether the running (or last) search was stopped by a line: a stop word,
 // or during xboard pondering any line that ends the pondering.
 bool StopCommanded();
-// Whether a line asked the command running the search to end (exit during
-// the EPD test).
-bool CommandEnded();
 // Whether the opponent played the expected move while the search pondered.
 bool PonderHit();
 

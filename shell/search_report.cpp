@@ -125,7 +125,10 @@ void PrintThinkingLine(SearchWorker& main, int depth, int score, const char* mar
 }  // namespace
 
 void PrintPV(SearchWorker& main, int depth, int score, const char* mark) {
-  if (main.m_shared->m_limits.limitStrength) ThrottleReport(main);
+  if (main.m_shared->m_limits.limitStrength) {
+    ThrottleReport(main);
+    if (g_quitRequested) return;  // quit came during the pause
+  }
   const int elapsed = ElapsedMs(*main.m_shared);
   if (g_protocol == UCI)
     PrintUciLines(main, depth, mark, elapsed);

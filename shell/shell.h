@@ -10,9 +10,13 @@ enum Protocol { CONSOLE = 0, XBOARD = 1, UCI = 2 };
 
 extern int g_protocol;
 extern bool g_force;
-extern bool g_ponder;          // UCI option Ponder, xboard hard/easy: pondering wanted
-extern bool g_post;            // xboard post/nopost: thinking lines shown (not in UCI)
-extern Position g_position;    // the game position
+extern bool g_ponder;        // UCI option Ponder, xboard hard/easy: pondering wanted
+extern bool g_post;          // xboard post/nopost: thinking lines shown (not in UCI)
+extern Position g_position;  // the game position
+// quit was given: a search under way stops and the command running it ends
+// without another word, the command loop returns, and the program ends from
+// main, its helper threads joined (exit status 0).
+extern bool g_quitRequested;
 extern SearchEngine g_search;  // the table, the limits and the search workers
 // The line being run was read after a console prompt, which has no line end
 // of its own on a pipe.
@@ -49,7 +53,6 @@ const char* FindCommandWord(const char* line);
 enum SearchAction {
   DROP_LINE = 0,  // read and forgotten
   STOP_SEARCH,    // the search ends (thinking plays its best move)
-  END_COMMAND,    // the search ends, and so does the command that runs it (the EPD test)
   STOP_AND_UNDO,  // the analysis ends, a move is taken back, the analysis restarts
   SHOW_BOARD,     // the game position is shown, the search goes on
   ANSWER_READY,   // "readyok", the search goes on

@@ -1,5 +1,6 @@
-// The test tools: perft, the EPD test-suite runner, the evaluation commands
-// (eval, mirror) and the evaluation symmetry test over a file of positions.
+// The test commands: perft, the EPD test-suite runner (its work is done in
+// tools/), the evaluation commands (eval, mirror) and the evaluation symmetry
+// test over a file of positions.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -15,140 +16,13 @@
 #include "shell/shell.h"
 #include "shell/variant.h"
 #include "shell/work_input.h"
+#include "tools/epd_runner.h"
 
 namespace {
 
 // The static score of pos, with the main worker's pawn cache.
 int EvaluateFully(const Position& pos) {
   return Evaluate(pos, MainWorker(g_search).m_pawnCache, -INFINITY_SCORE, INFINITY_SCORE);
-}
-
-// --- EPD test -----------------------------------------------------------------
-
-// EPD lines are read in pieces of at most this many characters.
-const int EPD_LINE = 256;
-
-void SkipRestOfLine(FILE* file) {
-  for (int c = fgetc(file); c != EOF && c != '\n'; c = fgetc(file)) {}
-}
-
-// The judging of one position's iterations.
-struct EpdJudge {
-  const char* line;     // the EPD line with its bm / am moves
-  int n;                // right answers in a row that solve the position
-  double limitSeconds;  // the solution time of an unsolved position
-  int j = 0;            // right answers in a row so far
-  int lastDepth = 0;    // depth of the last right answer counted
-  double t = 0;         // solution time so far, in seconds
-};
-
-// Whether the move chosen by the search is the answer the line asks for: its
-// algebraic or coordinate text appears anywhere in the line, inverted for a
-// line that names a move to avoid and no best move.
-bool IsRight(SearchWorker& main, const char* line) {
-  if (main.m_bestPV.Empty()) return false;
-  const Move move = main.m_bestPV.First();
-  char text[16];
-  bool right = strstr(line, MoveToSAN(move, main.m_pos, text)) != nullptr;
-  if (!right) right = strstr(line, MoveToCoord(move, text)) != nullptr;
-  if (strstr(line, "am") && !strstr(line, "bm")) right = !right;
-  return right;
-}
-
-// The iteration hook of the EPD test: each iteration is judged, printed with
-// its verdict, and ends the position once it has been right n times in a row.
-bool JudgeIteration(SearchWorker& main, const IterationReport& report) {
-  EpdJudge& judge = *static_cast<EpdJudge*>(main.m_shared->m_hooks.m_context);
-  if (IsRight(main, judge.line)) {
-    // A repeated depth does not count twice.
-    if (main.m_iterDepth > judge.lastDepth) {
-      judge.j += 1;
-      judge.lastDepth = main.m_iterDepth;
-    }
-    Highlight(true);
-    Out(" yes ");
-    Highlight(false);
-    if (judge.j == 1) judge.t = ElapsedMs(*main.m_shared) / 1000.0;
-  } else {
-    Out("  no ");
-    judge.j = 0;
-    judge.t = judge.limitSeconds;
-  }
-
-  const bool done = judge.j >= judge.n;
-  if (done) Highlight(true);
-  PrintPV(main, report.depth, report.score, report.mark);
-  if (done) Highlight(false);
-  return done;
-}
-
-// Searches one position (already in the game position); returns whether it
-// counts as solved and leaves its solution time in seconds in t.
-bool TestPosition(const char* line, int n, int limitMs, double& t) {
-  EpdJudge judge;
-  judge.line = line;
-  judge.n = n;
-  judge.limitSeconds = limitMs / 1000.0;
-  judge.t = judge.limitSeconds;
-
-  SearchHooks hooks;
-  hooks.m_context = &judge;
-  hooks.m_poll = PollInput;
-  hooks.m_rootMove = ReportRootMove;
-  hooks.m_iteration = JudgeIteration;
-  // The last line is kept from the previous position, so that limits and
-  // input apply at once.
-  StartSearch(g_search, g_position, EPD_POLICY, hooks);
-  BeginSearchInput();
-  // A search too short to reach its own poll would leave input waiting for a
-  // whole file of positions: the hook looks once before each search, as at
-  // its first node (a stop then ends this position before its first depth).
-  PollInput(g_search.m_shared);
-  RunSearch(g_search, EPD_POLICY);
-  t = judge.t;
-  return judge.j > 0;
-}
-
-void RunEpdTest(FILE* file, int n, double seconds) {
-  SearchLimits& limits = g_search.m_shared.m_limits;
-  const int limitMs = SecondsToMs(seconds);
-  limits.increment = 0;
-  limits.depthLimit = 0;
-  limits.nodeLimit = 0;
-  limits.hardLimit = limitMs;
-  limits.softLimit = limitMs;
-
-  static Position saved;
-  saved = g_position;
-  int positions = 0;
-  int solved = 0;
-  double sumSq = 0;
-
-  char line[EPD_LINE];
-  while (fgets(line, sizeof line, file)) {
-    const size_t length = strlen(line);
-    const bool whole = length > 0 && line[length - 1] == '\n';
-    // A line too long for the buffer is tested on the part that fits; the
-    // rest of it is no record of its own and is passed over.
-    if (!whole) SkipRestOfLine(file);
-    const bool isPosition = g_position.ReadFEN(line, g_chess960);
-    Out("%s", line);
-    Out(whole ? "\n" : "\n\n");
-    if (!isPosition) break;
-
-    double t = 0;
-    const bool right = TestPosition(line, n, limitMs, t);
-    // exit ends the run; the position it cut short is not counted.
-    if (CommandEnded()) break;
-    if (right) solved += 1;
-    positions += 1;
-    sumSq += t * t;
-
-    Out("\nScore: %d / ", solved);
-    Out("%d\n", positions);
-    Out("<Sq. time> = %lf\n\n", sumSq / positions);
-  }
-  g_position = saved;
 }
 
 // --- Symmetry test --------------------------------------------------------------
@@ -228,7 +102,24 @@ void CmdEpdTest(const char* line) {
   char word[LINE_BUFFER];
   const double seconds = GetWord(line, 2, word, sizeof word) ? strtod(word, nullptr) : 1.0;
   const int n = GetWord(line, 3, word, sizeof word) ? ParseIntClamped(word) : 3;
-  RunEpdTest(file, n, seconds);
+  EpdConsole console;
+  console.m_out = Out;
+  console.m_highlight = Highlight;
+  console.m_thinkingLine = [](SearchWorker& main, const IterationReport& report) {
+    PrintPV(main, report.depth, report.score, report.mark);
+  };
+  console.m_hooks.m_poll = PollInput;
+  console.m_hooks.m_rootMove = ReportRootMove;
+  // A search too short to reach its own poll would leave input waiting for a
+  // whole file of positions: the input is looked at once before each search,
+  // as at its first node (a stop then ends this position before its first
+  // depth).
+  console.m_searchStarts = [](SharedSearch& shared) {
+    BeginSearchInput();
+    PollInput(shared);
+  };
+  console.m_runEnds = [] { return g_quitRequested; };
+  RunEpdTest(g_search, g_position, g_chess960, file, n, seconds, console);
   fclose(file);
 }
 

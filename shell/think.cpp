@@ -13,19 +13,25 @@
 #include "shell/shell.h"
 #include "shell/variant.h"
 
-bool GameResult(Position& pos, char* buffer) {
+namespace {
+
+bool HasLegalMove(Position& pos) {
   MoveList list;
   pos.GenerateAll(list);
-  bool anyLegal = false;
-  for (int i = 0; i < list.count && !anyLegal; ++i) {
+  for (int i = 0; i < list.count; ++i) {
     if (pos.MakeMove(list.entries[i].move)) {
       pos.UndoMove();
-      anyLegal = true;
+      return true;
     }
   }
+  return false;
+}
 
+}  // namespace
+
+bool GameResult(Position& pos, char* buffer) {
   const char* text = nullptr;
-  if (!anyLegal) {
+  if (!HasLegalMove(pos)) {
     if (pos.KingInCheck())
       text = pos.m_side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n";
     else
@@ -97,7 +103,7 @@ void PonderOn(Move reply) {
     limits.ponder = false;
     const bool hit = PonderHit();
     BeginSearchInput();  // pondering is over either way
-    if (!hit) return;
+    if (!hit || g_quitRequested) return;
     const Move move = MainWorker(g_search).m_bestPV.First();
     if (move == 0) return;
     reply = ExpectedReply();
@@ -115,11 +121,20 @@ void ThinkOnce() {
   StartSearch(engine, g_position, THINK_POLICY, ReportingHooks());
   BeginSearchInput();
 
-  // 2. Nothing to do in a finished game
+  // 2. A finished game: its result, and no search but where UCI needs a move
   char result[64];
   if (GameResult(g_position, result)) {
     Out("%s", result);
-    return;
+    // A UCI interface waits for a bestmove: without a legal move it gets
+    // "(none)", after the stop when the search was to go on until stopped.
+    if (g_protocol != UCI) return;
+    if (!HasLegalMove(g_position)) {
+      if (limits.infinite || limits.ponder) WaitForStop(engine.m_shared);
+      if (!g_quitRequested) Out("\nbestmove (none)\n");
+      return;
+    }
+    // A draw by material still has legal moves, and the interface still
+    // waits for one of them: search as usual.
   }
 
   // 3. The position, for a person or an xboard log
@@ -142,6 +157,7 @@ void ThinkOnce() {
   const bool endless = limits.infinite || limits.ponder;
   if (!RunSearch(engine, THINK_POLICY) && !endless) return;
   if (endless && !StopCommanded()) WaitForStop(engine.m_shared);
+  if (g_quitRequested) return;
   const Move move = main.m_bestPV.First();
   if (move == 0) return;
 

@@ -7,6 +7,7 @@
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/console.h"
+#include "shell/game_commands.h"
 #include "shell/options.h"
 #include "shell/shell.h"
 #include "shell/variant.h"
@@ -74,7 +75,7 @@ void CmdUci(const char*) {
   Out("option name Hash type spin default 1 min 1 max 1024\n");
   Out("option name MultiPV type spin default 1 min 1 max 64\n");
   Out("option name UCI_LimitStrength type check default false\n");
-  Out("option name UCI_Elo type spin default 2100 min 1200 max 2400\n");
+  Out("option name UCI_Elo type spin default 2100 min %d max %d\n", UCI_ELO_MIN, UCI_ELO_MAX);
   Out("option name LimitKNPS type spin default 9999 min 1 max 9999\n");
   Out("option name Threads type spin default 1 min 1 max %d\n", MAX_THREADS);
   Out("option name Ponder type check default false\n");
@@ -114,7 +115,7 @@ void CmdSetOption(const char* line) {
   } else if (strcmp(name, "UCI_LimitStrength") == 0) {
     limits.limitStrength = IsTrue(value);
   } else if (strcmp(name, "UCI_Elo") == 0) {
-    limits.nodeRate = EloToNodeRate(ParseIntClamped(value));
+    limits.nodeRate = EloToNodeRate(ClampElo(ParseInt(value)));
   } else if (strcmp(name, "UCI_Chess960") == 0) {
     SetChess960Mode(IsTrue(value));
   } else if (strcmp(name, "OwnBook") == 0) {
@@ -149,7 +150,8 @@ void CmdPosition(const char* line) {
     // The FEN text starts after "position fen "; the reader takes its fields
     // and ignores what follows them.
     const char* fen = TextAfter(copy, "position fen ");
-    if (*fen) g_position.ReadFEN(fen, g_chess960);
+    // An impossible position is refused, and so are the moves after it.
+    if (*fen && !SetGamePosition(fen)) return;
     for (int i = 2; GetWord(copy, i, word, sizeof word); ++i) {
       if (strcmp(word, "moves") == 0) {
         PlayMoveWords(copy, i + 1);

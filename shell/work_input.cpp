@@ -9,10 +9,11 @@
 
 WorkRequest WorkRequestOf(const char* line) {
   // The EPD test's column of the command table: quit ends the program, exit
-  // ends the command.
+  // stops the command (in the EPD test it ends the current position; new,
+  // which stops that too, is no stop word for other commands).
   const SearchAction action = SearchActionOf(line, EPDTEST);
   if (action == QUIT_PROGRAM) return END_PROGRAM;
-  if (action == END_COMMAND) return STOP_WORK;
+  if (action == STOP_SEARCH && IsCommand(line, "exit", 2)) return STOP_WORK;
   return NO_REQUEST;
 }
 

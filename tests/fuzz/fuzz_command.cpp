@@ -9,7 +9,8 @@
 // does not, the input is a finding (the watcher aborts). Ending the program
 // is caught here: exit is wrapped at link time (-Wl,--wrap=exit), and an exit
 // the watcher asked for jumps back to the input, whose remaining lines are
-// passed over.
+// passed over; a quit read during a search ends the line by returning, with
+// g_quitRequested set.
 //
 // Lines that would end the process themselves (quit), read and write files
 // (load, mt, epdtest, the book's load, save and import: a file left open by
@@ -201,6 +202,14 @@ void StartWatcher() {
   std::thread(WatchLines).detach();
 }
 
+// A slow line ended the program as asked: counted for the report (the
+// watch's mutex held).
+void CountAnswer() {
+  const long long answerMs = NowMs() - g_watch.m_askedMs;
+  g_watch.m_answered += 1;
+  if (answerMs > g_watch.m_longestMs) g_watch.m_longestMs = answerMs;
+}
+
 // Runs one line; true when it ended the program as the watcher asked.
 bool RunWatched(const std::string& line) {
   {
@@ -220,6 +229,14 @@ bool RunWatched(const std::string& line) {
   }
   std::lock_guard<std::mutex> lock(g_watch.m_mutex);
   g_watch.m_running = false;
+  // A quit read during a search ends the program by returning: the search
+  // unwinds, the command returns and the command loop would end.
+  if (g_quitRequested) {
+    g_quitRequested = false;
+    if (!g_watch.m_asked) abort();  // no line of the input itself is quit
+    CountAnswer();
+    ended = true;
+  }
   // The quit may still be unread, or the input is closed.
   if (g_watch.m_asked) NewInput();
   return ended;
@@ -235,11 +252,7 @@ extern "C" void __wrap_exit(int status) {
   {
     std::lock_guard<std::mutex> lock(g_watch.m_mutex);
     asked = g_watch.m_running && g_watch.m_asked;
-    if (asked) {
-      const long long answerMs = NowMs() - g_watch.m_askedMs;
-      g_watch.m_answered += 1;
-      if (answerMs > g_watch.m_longestMs) g_watch.m_longestMs = answerMs;
-    }
+    if (asked) CountAnswer();
   }
   if (asked) {
     if (status != 0) {

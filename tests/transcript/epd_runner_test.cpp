@@ -147,16 +147,31 @@ TEST(EpdRunner, InputDuringTheRun) {
   s.Send("new");
   ASSERT_TRUE(s.Expect("\nScore: 0 / 1\n<Sq. time> = 1000000.000000\n", 10000)) << s.Failure();
   ASSERT_TRUE(s.Expect("  no ")) << s.Failure();
-  // exit ends the whole run; the position it cut short is not counted.
-  s.Send("exit");
+  // exit (or "ex") does the same: the second position ends, and with it the
+  // file.
+  s.Send("ex");
   const std::string rest = s.ReadUntil("White(1): ", 10000);
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_EQ(rest.find("Score: "), std::string::npos) << rest;
+  EXPECT_NE(rest.find("\nScore: 0 / 2\n<Sq. time> = 1000000.000000\n\n"), std::string::npos)
+      << EngineSession::Escape(rest);
   EXPECT_EQ(s.Output().find("readyok"), std::string::npos);
   EXPECT_EQ(s.Command("fen", "White(1): "),
             "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\nWhite(1): ");
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
+}
+
+// quit during the run ends the program at once: no summary of the position
+// it cut short.
+TEST(EpdRunner, QuitEndsTheProgram) {
+  const std::string file = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm Kz9;\n";
+  EngineSession s({{"slow.epd", file}});
+  ASSERT_TRUE(s.Expect("White(1): ")) << s.Failure();
+  s.Send("epdtest slow.epd 1000");
+  ASSERT_TRUE(s.Expect("  no ")) << s.Failure();
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+  EXPECT_EQ(s.Output().find("Score: "), std::string::npos);
 }
 
 }  // namespace

@@ -191,3 +191,35 @@ TEST(Analyze, EndsByItselfAfterDepth63) {
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }
+
+// The limits set before an analysis hold again after it: the next go ends by
+// its own limit, under xboard and at the console, also after the analysis
+// was restarted by a move.
+TEST(Analyze, LimitsSetBeforeHoldAgainAfterwards) {
+  for (const char* limit : {"st 0.5", "sd 3", "sn 20000"}) {
+    for (bool xboard : {true, false}) {
+      SCOPED_TRACE(std::string(limit) + (xboard ? " xboard" : " console"));
+      EngineSession s;
+      if (xboard) {
+        ASSERT_TRUE(StartXboard(s)) << s.Failure();
+      } else {
+        ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+      }
+      s.Send(limit);
+      s.Send("analyze");
+      ASSERT_TRUE(ExpectAnalysisOf(s, START_FEN4)) << s.Failure();
+      s.Send("e2e4");
+      ASSERT_TRUE(ExpectAnalysisOf(s, AFTER_E4)) << s.Failure();
+      s.Send("exit");
+      if (xboard) {
+        AfterStop(s);
+      } else {
+        ASSERT_TRUE(s.Expect("Black(1): ")) << s.Failure();
+      }
+      s.Send("go");
+      EXPECT_TRUE(s.Expect("\nmove ", 20000)) << s.Failure();
+      s.Send("quit");
+      EXPECT_EQ(s.WaitExit(), 0);
+    }
+  }
+}

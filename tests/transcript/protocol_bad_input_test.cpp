@@ -51,9 +51,10 @@ TEST(ProtocolBadInput, UnknownAndIncompleteCommandsAreSilentInUciMode) {
 }
 
 TEST(ProtocolBadInput, GarbageFenGivesSomePositionAndTheEngineGoesOn) {
-  // The FEN reader makes the best of any text; whatever position results,
-  // the engine answers a search on it (with a move or a result) and listens
-  // again.
+  // The FEN reader makes the best of any text; a position without its two
+  // kings is refused in one line and the game stays as it was. Whatever
+  // position stands, the engine answers a search on it (with a move or a
+  // result) and listens again.
   const char* const garbage[] = {
       "position fen garbage here and more",
       "position fen ////////////////",
@@ -66,10 +67,16 @@ TEST(ProtocolBadInput, GarbageFenGivesSomePositionAndTheEngineGoesOn) {
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
   s.Send("sd 2");
+  std::string before = Fen(s);
   for (const char* line : garbage) {
     s.Send(line);
-    EXPECT_EQ(Sync(s), "") << line;
+    const std::string said = Sync(s);
     std::string fen = Fen(s);
+    if (!said.empty()) {
+      EXPECT_EQ(said.rfind("info string Impossible position: ", 0), 0u) << line;
+      EXPECT_EQ(Count(said, "\n"), 1) << line;
+      EXPECT_EQ(fen, before) << line;
+    }
     EXPECT_TRUE(s.Ok()) << line;
     s.Send("go");
     // A finished game prints its result instead of a bestmove.
@@ -82,6 +89,7 @@ TEST(ProtocolBadInput, GarbageFenGivesSomePositionAndTheEngineGoesOn) {
     for (int waited = 0; waited < 20000 && !answered(); waited += 100) text += s.ReadFor(100);
     EXPECT_TRUE(answered()) << line << " (" << fen << "): " << EngineSession::Escape(text);
     EXPECT_EQ(s.Command("ping 1", "pong 1\n"), "pong 1\n") << line;
+    before = Fen(s);  // the engine's move is played on the game position
   }
   s.Send("position startpos moves e2e4");
   EXPECT_EQ(Fen(s), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");

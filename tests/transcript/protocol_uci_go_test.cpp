@@ -37,6 +37,51 @@ std::string BestMoveLine(const std::string& text) {
   return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
 }
 
+// Without a legal move the result line comes first, then "bestmove (none)",
+// at once for a go with limits, after stop for one that waits to be stopped;
+// the game position stays.
+TEST(UciGo, NoLegalMoveAnswersBestmoveNone) {
+  EngineSession s;
+  ASSERT_TRUE(StartUci(s)) << s.Failure();
+  const char MATED[] = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+  s.Send(std::string("position fen ") + MATED);
+  for (const char* go : {"go depth 5", "go wtime 1000 btime 1000", "go movetime 100"}) {
+    EXPECT_EQ(Search(s, go), "0-1 {Black mates}\n\nbestmove (none)\n") << go;
+    EXPECT_EQ(Sync(s), "") << go;
+  }
+  for (const char* go : {"go infinite", "go ponder"}) {
+    s.Send(go);
+    ASSERT_TRUE(s.Expect("0-1 {Black mates}\n")) << s.Failure();
+    // Still listening, and no bestmove before the stop.
+    EXPECT_EQ(s.Command("isready", "readyok\n"), "readyok\n") << go;
+    const std::string stop = std::string(go) == "go ponder" ? "ponderhit" : "stop";
+    EXPECT_EQ(s.Command(stop, "\n", 10000), "\n") << go;
+    EXPECT_EQ(s.ReadUntil("\n"), "bestmove (none)\n") << go;
+  }
+  EXPECT_EQ(Fen(s), "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -");
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+// A draw by material leaves legal moves, and a UCI interface waits for one.
+TEST(UciGo, DrawByMaterialStillAnswersWithALegalMove) {
+  EngineSession s;
+  ASSERT_TRUE(StartUci(s)) << s.Failure();
+  s.Send("position fen 8/8/4k3/8/8/3NK3/8/8 w - - 0 1");
+  for (const char* go : {"go depth 3", "go movetime 100"}) {
+    const std::string text = Search(s, go);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    EXPECT_EQ(text.rfind("1/2-1/2 {Draw: material}\n", 0), 0u) << text;
+    const size_t at = text.rfind("bestmove ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string move = text.substr(at + 9, 4);
+    EXPECT_TRUE(move[0] == 'd' || move[0] == 'e') << text;  // the knight or the king
+    EXPECT_EQ(Sync(s), "") << go;
+  }
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
 TEST(UciGo, DepthEndsWithThatIteration) {
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();

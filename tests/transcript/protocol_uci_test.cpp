@@ -253,6 +253,72 @@ TEST(Uci, StrengthOptionsLimitTheNodeRate) {
   EXPECT_EQ(s.WaitExit(), 0);
 }
 
+// UCI_Elo outside its advertised range (a text reads as 0), set by option or
+// in Velta.ini, is taken as the nearest end: limited at Elo 1200 the search
+// still makes about a thousand nodes a second. And the pauses of strength
+// limiting watch the input: stop, ?, quit and the end of input are answered
+// at once (within 100 ms; the bound leaves room for a loaded machine).
+TEST(Uci, UciEloOutOfRangeIsClampedAndLimitedSearchesAnswerAtOnce) {
+  const long long bound = EngineSession::SlowEngine() ? 3000 : 500;
+  struct Case {
+    const char* ini;     // Velta.ini ("" for none)
+    const char* option;  // a setoption line ("" for none)
+    const char* end;     // how the search is ended: stop, ?, quit or eof
+  };
+  const Case cases[] = {
+      {"", "setoption name UCI_Elo value 0", "stop"},
+      {"", "setoption name UCI_Elo value -1", "quit"},
+      {"", "setoption name UCI_Elo value strong", "eof"},
+      {"", "setoption name UCI_Elo value 99999", "stop"},
+      {"UCI_LimitStrength 1\nUCI_Elo -1\n", "", "stop"},
+      {"UCI_LimitStrength 1\nUCI_Elo 0\n", "", "?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ini) + c.option + " / " + c.end);
+    SessionFiles files;
+    if (*c.ini) files = SessionFiles({{"Velta.ini", c.ini}});
+    EngineSession s(files);
+    const bool xboard = std::string(c.end) == "?";
+    if (xboard) {
+      ASSERT_TRUE(StartXboard(s)) << s.Failure();
+      s.Send("st 1000");
+      s.Send("go");
+    } else {
+      ASSERT_TRUE(StartUci(s)) << s.Failure();
+      s.Send("setoption name UCI_LimitStrength value true");
+      if (*c.option) s.Send(c.option);
+      EXPECT_EQ(Sync(s), "");
+      s.Send("go infinite");
+    }
+    // Depth 1 is a few dozen nodes: well within the first half second.
+    std::string text = s.ReadFor(500);
+    const long long start = EngineSession::NowMs();
+    if (std::string(c.end) == "quit" || std::string(c.end) == "eof") {
+      if (std::string(c.end) == "quit")
+        s.Send("quit");
+      else
+        s.CloseInput();
+      EXPECT_EQ(s.WaitExit(), 0);
+      EXPECT_LE(EngineSession::NowMs() - start, 2 * bound);
+      continue;
+    }
+    s.Send(c.end);
+    text += s.ReadUntil(xboard ? "\nmove " : "\nbestmove ", 20000);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    EXPECT_LE(EngineSession::NowMs() - start, bound);
+    if (!xboard) {
+      const std::string summary = LastSummary(text);
+      const long long time = Field(summary, "time"), nodes = Field(summary, "nodes");
+      // About 1124 nodes a second at Elo 1200, not one.
+      EXPECT_GE(nodes * 1000, time * 250) << summary;
+    } else {
+      EXPECT_NE(text.find("\n  1 "), std::string::npos) << EngineSession::Escape(text);
+    }
+    s.Send("quit");
+    EXPECT_EQ(s.WaitExit(), 0);
+  }
+}
+
 TEST(Uci, GoReadsOnlyTheClockOfTheSideToMove) {
   struct Case {
     const char* position;

@@ -188,6 +188,7 @@ TEST(SearchInput, QuitEndsEverySearchAtOnceWithoutAMove) {
       {"st 1000", "go", "  1 "},
       {"xboard", "analyze", "  1 "},
       {"new", "epdtest bench.epd 1000", "  1 "},
+      {"cores 4", "go", "  1 "},  // the helpers stop and are joined
   };
   for (const auto& c : cases) {
     EngineSession s(

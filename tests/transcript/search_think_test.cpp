@@ -124,11 +124,11 @@ TEST(SearchThink, FinishedGamesPrintTheResultAndNoMove) {
     EXPECT_EQ(XboardCommand(s, "go"), c.result) << c.fen;
     ASSERT_TRUE(s.Ok()) << s.Failure();
   }
-  // UCI interfaces get the result too, and no bestmove.
+  // UCI interfaces get the result too, then a bestmove without a move.
   s.Send("uci");
   ASSERT_TRUE(s.Expect("uciok\n")) << s.Failure();
   XboardCommand(s, "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
-  EXPECT_EQ(XboardCommand(s, "go"), "1/2-1/2 {Draw: stalemate}\n");
+  EXPECT_EQ(XboardCommand(s, "go"), "1/2-1/2 {Draw: stalemate}\n\nbestmove (none)\n");
   // King and pawn against king is played on.
   XboardCommand(s, "sd 3");
   XboardCommand(s, "position fen 8/8/4k3/8/8/3PK3/8/8 w - - 0 1");

@@ -308,10 +308,11 @@ TEST(Input, MalformedPositionsDoNotCrashTheCommands) {
 }
 
 TEST(Input, ListStopsAtTheMoveListCapacity) {
-  // A ring of queens has more moves than a move list holds.
+  // A ring of queens has more moves than a move list holds (258); the black
+  // king hides behind its bishops, out of check.
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
-  Answer(s, "setboard QQQQQQQk/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQK w - - 0 1");
+  Answer(s, "setboard kbQQQQQQ/bb5Q/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/QQQQQQQK w - - 0 1");
   std::string text = Answer(s, "list");
   const std::string end = " -- total 256 moves\nWhite(1): ";
   ASSERT_GE(text.size(), end.size());
@@ -324,7 +325,7 @@ TEST(Input, ListStopsAtTheMoveListCapacity) {
     ASSERT_TRUE(Ask(s, line, "): ")) << line;
 }
 
-TEST(Input, MovesBeyondTheGameRecordAreRefusedSilently) {
+TEST(Input, MovesBeyondTheGameRecordAreRefusedInOneLine) {
   // Knights out and back: a game as long as the record holds (6000
   // half-moves) but for the last four, set up at once, then moves typed one
   // by one past the limit.
@@ -347,11 +348,14 @@ TEST(Input, MovesBeyondTheGameRecordAreRefusedSilently) {
       ASSERT_FALSE(refused) << "a move was accepted again after one was refused, at " << i;
       ++accepted;
     } else {
-      // Refused: no message, the prompt stays as it was.
+      // Refused: one line says so, the prompt stays as it was.
       if (!refused) lastFen = Fen(s);
       refused = true;
-      EXPECT_EQ(text, accepted % 2 == 0 ? "White(" + std::to_string(accepted / 2 + 1) + "): "
-                                        : "Black(" + std::to_string(accepted / 2 + 1) + "): ");
+      EXPECT_EQ(text,
+                std::string("The game has 6000 half-moves, all the record holds: ") +
+                    cycle[accepted % 4] + " is not played\n" +
+                    (accepted % 2 == 0 ? "White(" + std::to_string(accepted / 2 + 1) + "): "
+                                       : "Black(" + std::to_string(accepted / 2 + 1) + "): "));
     }
   }
   EXPECT_TRUE(refused);
@@ -366,6 +370,13 @@ TEST(Input, MovesBeyondTheGameRecordAreRefusedSilently) {
   Answer(s, "undo");
   std::string again = Answer(s, cycle[(accepted - 1) % 4]);
   EXPECT_EQ(Fen(s), lastFen) << EngineSession::Escape(again);
+  // Under xboard the refusal is an illegal move, which the interface takes
+  // back on its board.
+  s.Send("xboard");
+  s.Send(cycle[accepted % 4]);
+  EXPECT_EQ(s.Command("ping 3", "pong 3\n"),
+            std::string("Illegal move (the game has 6000 half-moves, all the record holds): ") +
+                cycle[accepted % 4] + "\npong 3\n");
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }
@@ -373,10 +384,9 @@ TEST(Input, MovesBeyondTheGameRecordAreRefusedSilently) {
 TEST(CommandLoop, InterfaceWordsAreAcceptedSilently) {
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
-  for (const char* line :
-       {"result 1-0 {White mates}", "computer", "name Opponent", "rating 2400 2300", "random",
-        "accepted setboard", "rejected usermove", "ucinewgame", "ponderhit", "post", "nopost",
-        "hard", "easy", "level 40 5 0"}) {
+  for (const char* line : {"computer", "name Opponent", "rating 2400 2300", "random",
+                           "accepted setboard", "rejected usermove", "ucinewgame", "ponderhit",
+                           "post", "nopost", "hard", "easy", "level 40 5 0"}) {
     std::string text;
     ASSERT_TRUE(Ask(s, line, PROMPT, &text));
     EXPECT_EQ(text, PROMPT) << line;
@@ -384,3 +394,28 @@ TEST(CommandLoop, InterfaceWordsAreAcceptedSilently) {
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }
+
+namespace {
+
+// result acts only during thinking: at the console it is an unknown word,
+// under xboard and UCI it is passed over without a word, and while the
+// engine thinks it stops the search, which then plays its move.
+TEST(CommandLoop, ResultIsNoCommandOfTheLoop) {
+  EngineSession s;
+  ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+  EXPECT_EQ(s.Command("result 1-0", PROMPT), std::string("Unknown command: result 1-0\n") + PROMPT);
+  EXPECT_EQ(s.Command("resul", PROMPT), std::string("Unknown command: resul\n") + PROMPT);
+  s.Send("xboard");
+  s.Send("result 1-0 {White mates}");
+  s.Send("ping 5");
+  EXPECT_EQ(s.ReadUntil("pong 5\n"), "pong 5\n");
+  s.Send("st 1000");
+  s.Send("go");
+  ASSERT_TRUE(s.Expect("  1 ")) << s.Failure();
+  s.Send("result 0-1");
+  EXPECT_TRUE(s.Expect("\nmove ", 10000)) << s.Failure();
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+}  // namespace

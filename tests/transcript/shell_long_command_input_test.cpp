@@ -59,12 +59,12 @@ struct LongCommand {
   const char* running;       // output that shows the work is under way ("": none)
   const char* exitAnswer;    // the output that ends a stop by exit (nullptr: not tested)
   const char* notAfterExit;  // never printed up to it: the work did not finish
-  bool exitEndsCommand;      // exit returns to the prompt
+  bool exitEndsCommand;      // exit returns to the prompt (the EPD test goes on)
 };
 
 const LongCommand COMMANDS[] = {
     {"perft", NoFiles, "perft 9", "\n", PROMPT, " Nodes:", true},
-    {"epdtest", LongEpd, "epdtest long.epd", "  no ", PROMPT, "Score: 0 / 1", true},
+    {"epdtest", LongEpd, "epdtest long.epd", "  no ", "\nScore: 0 / 1\n", "Score: 0 / 2", false},
     {"epdtest (short searches)", ShortEpd, "epdtest short.epd 0.001", "Score: 0 / 2\n", nullptr,
      nullptr, false},
     {"mt", LongMt, "mt long.fen", "\n", PROMPT, LAST_MT_LINE, true},
@@ -120,6 +120,9 @@ TEST(LongCommandInput, ExitStopsTheCommandAtOnce) {
       // The game position is as before and the engine answers.
       EXPECT_EQ(s.Command("fen", PROMPT),
                 std::string("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n\n") + PROMPT);
+    } else {
+      // The EPD test goes on with its next position.
+      EXPECT_TRUE(s.Expect("  no ", WAIT_MS)) << s.Failure();
     }
     s.Send("quit");
     EXPECT_EQ(s.WaitExit(WAIT_MS), 0);

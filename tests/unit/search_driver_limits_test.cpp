@@ -85,6 +85,34 @@ TEST(SearchDriverLimits, ReportPauseOnlyWithoutClockOrPastHalfOfIt) {
   EXPECT_EQ(ReportPauseMs(1000000, 0, 0, 0), 0);
 }
 
+// However long a pause of strength limiting would be (here ten seconds at
+// one node a second), the input is looked at within it, and a line that
+// stops the search ends the pause: both the pause of a node and the one
+// before an iteration report.
+TEST(SearchDriverLimits, PausesEndSoonAfterInputStopsTheSearch) {
+  for (bool report : {false, true}) {
+    SCOPED_TRACE(report ? "report pause" : "node pause");
+    PrepareSearch("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    SearchLimits& limits = Shared().m_limits;
+    limits.limitStrength = true;
+    limits.nodeRate = 1;
+    Worker().m_nodes = 10;
+    static int polls;
+    polls = 0;
+    Shared().m_hooks.m_poll = [](SharedSearch& shared) {
+      if (++polls == 3) shared.Stop();
+    };
+    const int64_t start = NowMs();
+    if (report)
+      ThrottleReport(Worker());
+    else
+      Throttle(Worker());
+    EXPECT_LT(NowMs() - start, 1000);
+    EXPECT_EQ(polls, 3);
+    EXPECT_TRUE(Shared().Stopped());
+  }
+}
+
 TEST(SearchDriverLimits, TimeExtensionAfterAspirationFailure) {
   SearchLimits limits;
   // 60 s on the clock, no increment: extended, twice in a row.

@@ -68,7 +68,7 @@ TEST(CommandTable, ShortWordsResolveByTableOrder) {
       {"l", nullptr},        {"m", nullptr},       {"n", nullptr},
       {"p", nullptr},        {"r", nullptr},       {"t", nullptr},
       {"stop", nullptr},     {"exit", nullptr},    {"?", nullptr},
-      {"result 1-0", "result"}, {" quit", nullptr}, {"", nullptr},
+      {"result 1-0", nullptr}, {" quit", nullptr}, {"", nullptr},
       {"quitting", nullptr},  {"resul", nullptr},  {"na", nullptr},
       {"le", nullptr},        {"ponder", nullptr}, {"ucinew", nullptr},
       {".", nullptr},
@@ -82,13 +82,14 @@ TEST(CommandTable, ShortWordsResolveByTableOrder) {
 }
 
 TEST(CommandTable, EveryWordMatchesItself) {
-  const char* words[] = {
-      "analyze",    "bk",      "board",    "book",     "epdtest", "eval",   "fen",      "force",
-      "go",         "isready", "limit",    "list",     "load",    "mirror", "mt",       "new",
-      "perft",      "ping",    "position", "protover", "quit",    "remove", "sd",       "setboard",
-      "setoption",  "sn",      "st",       "time",     "xboard",  "uci",    "undo",     "bench",
-      "cores",      "memory",  "level",    "post",     "nopost",  "hard",   "easy",     "ponderhit",
-      "ucinewgame", "result",  "name",     "computer", "rating",  "random", "accepted", "rejected"};
+  const char* words[] = {"analyze",   "bk",       "board",  "book",      "epdtest",    "eval",
+                         "fen",       "force",    "go",     "isready",   "limit",      "list",
+                         "load",      "mirror",   "mt",     "new",       "perft",      "ping",
+                         "position",  "protover", "quit",   "remove",    "sd",         "setboard",
+                         "setoption", "sn",       "st",     "time",      "xboard",     "uci",
+                         "undo",      "bench",    "cores",  "memory",    "level",      "post",
+                         "nopost",    "hard",     "easy",   "ponderhit", "ucinewgame", "name",
+                         "computer",  "rating",   "random", "accepted",  "rejected"};
   for (const char* word : words) {
     const char* found = FindCommandWord(word);
     ASSERT_NE(found, nullptr) << word;
@@ -110,8 +111,8 @@ TEST(CommandTable, WhatALineDoesDuringEachKindOfSearch) {
       {"q", QUIT_PROGRAM, QUIT_PROGRAM, QUIT_PROGRAM},
       {"isready", ANSWER_READY, ANSWER_READY, DROP_LINE},
       {"isread", DROP_LINE, DROP_LINE, DROP_LINE},
-      {"exit", STOP_SEARCH, DROP_LINE, END_COMMAND},
-      {"ex", STOP_SEARCH, DROP_LINE, END_COMMAND},
+      {"exit", STOP_SEARCH, DROP_LINE, STOP_SEARCH},
+      {"ex", STOP_SEARCH, DROP_LINE, STOP_SEARCH},
       {"stop", STOP_SEARCH, STOP_SEARCH, DROP_LINE},
       {"st", STOP_SEARCH, DROP_LINE, DROP_LINE},  // thinking wants all of "stop"
       {"sto", STOP_SEARCH, DROP_LINE, DROP_LINE},
