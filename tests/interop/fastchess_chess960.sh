@@ -33,7 +33,9 @@ velta="$(cd "$(dirname "$velta")" && pwd)/$(basename "$velta")"
 rm -rf "$out"
 mkdir -p "$out/one" "$out/two"
 out=$(cd "$out" && pwd)
-# Each engine in an empty folder of its own: no Velta.ini, no book.
+# Each engine in an empty folder of its own: no Velta.ini, no book. fastchess
+# writes its config.json into the folder it runs in: the output folder.
+cd "$out"
 timeout 300 "$fastchess" -variant fischerandom \
   -engine cmd="$velta" name=velta-one dir="$out/one" \
   -engine cmd="$velta" name=velta-two dir="$out/two" \

@@ -5,10 +5,19 @@
 # at exit (its tables and hash table) is not a leak and is not reported; only
 # blocks nothing points to any more ("definitely" and "indirectly" lost) are.
 #
-# usage: tests/scripts/memcheck.sh [--build DIR] [--jobs N] [--filter REGEX]
+# usage: tests/scripts/memcheck.sh [--build DIR] [--jobs N] [--filter REGEX] [--no-leaks]
+#                                  [--no-origins]
 #   --build DIR     build folder (default build-memcheck below the source tree)
 #   --jobs N        tests run at the same time (default: processors)
 #   --filter REGEX  only the transcript tests whose names match (ctest -R)
+#   --no-leaks      no leak check at each engine's exit, for a run beside an
+#                   AddressSanitizer build (whose leak checker finds them): only
+#                   invalid accesses and what that build cannot see, uses of
+#                   undefined values
+#   --no-origins    uses of undefined values are reported where they happen,
+#                   without where the value came from (--track-origins=no):
+#                   almost twice as fast; run the test named in a report again
+#                   without it to see the origin
 #
 # Each engine writes its own valgrind log into DIR/memcheck-logs; a log that
 # is not empty is a finding. Tests that fail only because valgrind makes the
@@ -20,12 +29,16 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build="$root/build-memcheck"
 jobs=$(nproc 2>/dev/null || echo 2)
 filter=""
+leaks=yes
+origins=yes
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --filter) filter=$2; shift 2 ;;
-    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    --no-leaks) leaks=no; shift ;;
+    --no-origins) origins=no; shift ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
     *) echo "unknown option $1 (see --help)"; exit 2 ;;
   esac
 done
@@ -38,9 +51,13 @@ case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 logs="$build/memcheck-logs"
 
 # -q keeps a log empty unless valgrind has something to report.
-wrapper="valgrind -q --tool=memcheck --leak-check=full"
-wrapper+=" --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect"
-wrapper+=" --track-origins=yes --num-callers=30 --log-file=$logs/engine.%p.log"
+if [ "$leaks" = yes ]; then
+  wrapper="valgrind -q --tool=memcheck --leak-check=full"
+  wrapper+=" --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect"
+else
+  wrapper="valgrind -q --tool=memcheck --leak-check=no"
+fi
+wrapper+=" --track-origins=$origins --num-callers=30 --log-file=$logs/engine.%p.log"
 
 # Optimised with debug information and with the consistency checks on.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

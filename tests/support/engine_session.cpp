@@ -164,6 +164,10 @@ bool EngineSession::SlowEngine() {
 #endif
 }
 
+long long EngineSession::AnswerBoundMs() { return SlowEngine() ? 3000 : 500; }
+
+long long EngineSession::ExitBoundMs() { return SlowEngine() ? 5000 : 1000; }
+
 bool EngineSession::Send(const std::string& line) { return SendRaw(line + "\n"); }
 
 bool EngineSession::SendRaw(const std::string& text) {

@@ -63,6 +63,14 @@ class EngineSession {
   // Whether the engine runs many times slower than a native Release build:
   // under an emulator or a wrapper, or built with a sanitizer.
   static bool SlowEngine();
+  // Bounds for answers that must come at once, measured from the line sent to
+  // the answer line, with room for a loaded two-core machine (the engine may
+  // wait a few scheduler slices for a processor): AnswerBoundMs for a line of
+  // output, ExitBoundMs for the end of the process (its threads joined, its
+  // memory given back). A search that does not stop takes seconds or never
+  // ends, far beyond either. Many times more for a slow engine.
+  static long long AnswerBoundMs();
+  static long long ExitBoundMs();
 
   // Writes line and a line feed to the engine's standard input.
   bool Send(const std::string& line);

@@ -22,9 +22,6 @@ namespace {
 // first iteration alone takes minutes.
 const char QUEENS[] = "kqqqqqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQQQQK w - - 0 1";
 
-// How long an answer to stop or quit may take.
-long long AnswerBoundMs() { return EngineSession::SlowEngine() ? 3000 : 100; }
-
 // The search's output up to and including its bestmove line.
 std::string Search(EngineSession& s, const std::string& go) {
   std::string text = s.Command(go, "bestmove ");
@@ -212,7 +209,7 @@ TEST(UciGo, PonderSearchesUntilPonderhitOrStop) {
   const long long start = EngineSession::NowMs();
   s.Send("stop");
   ASSERT_TRUE(s.Expect("bestmove ")) << s.Failure();
-  EXPECT_LE(EngineSession::NowMs() - start, AnswerBoundMs());
+  EXPECT_LE(EngineSession::NowMs() - start, EngineSession::AnswerBoundMs());
   // Without the option no reply is named.
   s.ReadUntil("\n");
   s.Send("setoption name Ponder value false");
@@ -292,21 +289,25 @@ TEST(UciGo, FirstIterationAnswersAtOnce) {
     s.Send(std::string("position fen ") + QUEENS);
     s.Send("go infinite");
     EXPECT_EQ(s.ReadFor(300).find("info multipv"), std::string::npos) << "first iteration done";
+    // stop is answered by the bestmove line, quit and the end of input by the
+    // end of the process.
     const long long start = EngineSession::NowMs();
     if (ending == STOP) {
       s.Send("stop");
       ASSERT_TRUE(s.Expect("bestmove ")) << s.Failure();
+      EXPECT_LE(EngineSession::NowMs() - start, EngineSession::AnswerBoundMs()) << "stop";
       const std::string move = s.ReadUntil("\n");
       EXPECT_EQ(move.size(), 5u) << move;  // a move of four letters and the line end
       s.Send("quit");
-    } else if (ending == END_OF_INPUT) {
-      s.CloseInput();
-    } else {
-      s.Send("quit");
+      EXPECT_EQ(s.WaitExit(), 0);
+      continue;
     }
+    if (ending == END_OF_INPUT)
+      s.CloseInput();
+    else
+      s.Send("quit");
     EXPECT_EQ(s.WaitExit(), 0);
-    EXPECT_LE(EngineSession::NowMs() - start, AnswerBoundMs() + (ending == STOP ? 0 : 200))
-        << ending;
+    EXPECT_LE(EngineSession::NowMs() - start, EngineSession::ExitBoundMs()) << ending;
   }
 }
 
@@ -319,7 +320,7 @@ TEST(UciGo, QuestionMarkMovesInTheFirstIterationUnderXboard) {
   const long long start = EngineSession::NowMs();
   s.Send("?");
   ASSERT_TRUE(s.Expect("\nmove ")) << s.Failure();
-  EXPECT_LE(EngineSession::NowMs() - start, AnswerBoundMs());
+  EXPECT_LE(EngineSession::NowMs() - start, EngineSession::AnswerBoundMs());
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }

@@ -259,7 +259,6 @@ TEST(Uci, StrengthOptionsLimitTheNodeRate) {
 // limiting watch the input: stop, ?, quit and the end of input are answered
 // at once (within 100 ms; the bound leaves room for a loaded machine).
 TEST(Uci, UciEloOutOfRangeIsClampedAndLimitedSearchesAnswerAtOnce) {
-  const long long bound = EngineSession::SlowEngine() ? 3000 : 500;
   struct Case {
     const char* ini;     // Velta.ini ("" for none)
     const char* option;  // a setoption line ("" for none)
@@ -299,13 +298,13 @@ TEST(Uci, UciEloOutOfRangeIsClampedAndLimitedSearchesAnswerAtOnce) {
       else
         s.CloseInput();
       EXPECT_EQ(s.WaitExit(), 0);
-      EXPECT_LE(EngineSession::NowMs() - start, 2 * bound);
+      EXPECT_LE(EngineSession::NowMs() - start, EngineSession::ExitBoundMs());
       continue;
     }
     s.Send(c.end);
     text += s.ReadUntil(xboard ? "\nmove " : "\nbestmove ", 20000);
     ASSERT_TRUE(s.Ok()) << s.Failure();
-    EXPECT_LE(EngineSession::NowMs() - start, bound);
+    EXPECT_LE(EngineSession::NowMs() - start, EngineSession::AnswerBoundMs());
     if (!xboard) {
       const std::string summary = LastSummary(text);
       const long long time = Field(summary, "time"), nodes = Field(summary, "nodes");

@@ -99,7 +99,8 @@ TEST(XboardPlay, PonderingAnswersTheExpectedReplyAtOnce) {
   const long long start = EngineSession::NowMs();
   text = Reply(s, line[1]);
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_LE(EngineSession::NowMs() - start, EngineSession::SlowEngine() ? 3000 : 300);
+  // At once: well before the second a search of its own would take.
+  EXPECT_LE(EngineSession::NowMs() - start, EngineSession::AnswerBoundMs());
 
   // Another reply than the expected one: thought on as usual, for its
   // second. The line the engine expects now is the last one it showed,

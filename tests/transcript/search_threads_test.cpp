@@ -24,10 +24,6 @@ const char PROMPT[] = "White(1): ";
 #define SKIP_WITHOUT_THREADS() (void)0
 #endif
 
-// The bound for a search to end after stop, quit or the end of input; an
-// emulated or sanitized build runs many times slower.
-long long EndBoundMs() { return EngineSession::SlowEngine() ? 3000 : 100; }
-
 // The process may have threads besides the search threads: an emulator's,
 // or a sanitizer's, which starts with the first thread made. So the count is
 // taken relative to the count with two search threads, set by command and
@@ -132,22 +128,23 @@ TEST(Threads, FourThreadSearchEndsAtOnce) {
     s.Send("position startpos");
     s.Send("go infinite");
     ASSERT_TRUE(s.Expect("info multipv 1 depth 6 ")) << s.Failure();
+    // stop is answered by the bestmove line; quit and the end of input by the
+    // end of the process, which joins the four threads first.
     const long long start = EngineSession::NowMs();
     if (ending == STOP) {
       s.Send("stop");
       ASSERT_TRUE(s.Expect("bestmove ")) << s.Failure();
-    } else if (ending == QUIT) {
+      EXPECT_LE(EngineSession::NowMs() - start, EngineSession::AnswerBoundMs()) << "stop";
       s.Send("quit");
       EXPECT_EQ(s.WaitExit(), 0);
-    } else {
+      continue;
+    }
+    if (ending == QUIT)
+      s.Send("quit");
+    else
       s.CloseInput();
-      EXPECT_EQ(s.WaitExit(), 0);
-    }
-    EXPECT_LE(EngineSession::NowMs() - start, EndBoundMs()) << "ending " << ending;
-    if (ending == STOP) {
-      s.Send("quit");
-      EXPECT_EQ(s.WaitExit(), 0);
-    }
+    EXPECT_EQ(s.WaitExit(), 0);
+    EXPECT_LE(EngineSession::NowMs() - start, EngineSession::ExitBoundMs()) << "ending " << ending;
   }
 }
 

@@ -14,11 +14,6 @@ namespace {
 
 const char PROMPT[] = "White(1): ";
 
-// From a line sent (or the input closed) to its effect: the program's exit or
-// the stopped command's last output. Emulated and sanitizer builds are many
-// times slower, also in ending the process.
-long long BoundMs() { return EngineSession::SlowEngine() ? 3000 : 100; }
-
 // Long enough for any wait of these tests, so that a deaf engine fails them
 // with a time in the message rather than a timeout.
 const int WAIT_MS = 60000;
@@ -88,7 +83,7 @@ TEST(LongCommandInput, QuitEndsTheProgramAtOnce) {
     const long long start = EngineSession::NowMs();
     s.Send("quit");
     EXPECT_EQ(s.WaitExit(WAIT_MS), 0);
-    EXPECT_LE(EngineSession::NowMs() - start, BoundMs());
+    EXPECT_LE(EngineSession::NowMs() - start, EngineSession::ExitBoundMs());
   }
 }
 
@@ -100,7 +95,7 @@ TEST(LongCommandInput, EndOfInputEndsTheProgramAtOnce) {
     const long long start = EngineSession::NowMs();
     s.CloseInput();
     EXPECT_EQ(s.WaitExit(WAIT_MS), 0);
-    EXPECT_LE(EngineSession::NowMs() - start, BoundMs());
+    EXPECT_LE(EngineSession::NowMs() - start, EngineSession::ExitBoundMs());
   }
 }
 
@@ -114,7 +109,7 @@ TEST(LongCommandInput, ExitStopsTheCommandAtOnce) {
     s.Send("exit");
     const std::string text = s.ReadUntil(c.exitAnswer, WAIT_MS);
     ASSERT_TRUE(s.Ok()) << s.Failure();
-    EXPECT_LE(EngineSession::NowMs() - start, BoundMs());
+    EXPECT_LE(EngineSession::NowMs() - start, EngineSession::AnswerBoundMs());
     EXPECT_EQ(text.find(c.notAfterExit), std::string::npos) << EngineSession::Escape(text);
     if (c.exitEndsCommand) {
       // The game position is as before and the engine answers.

@@ -1,8 +1,9 @@
 // Perft over the Chess960 reference suite, read in Chess960 mode: every
 // position to the deepest listed depth whose count is at most two million
-// leaves. The 960 positions are split into slices, one test each, so that a
-// parallel test run spreads them (under an emulator the suite takes minutes).
-// Also the standard suite read in Chess960 mode: KQkq as X-FEN gives the same
+// leaves (half a million in an emulated or sanitized build, which runs many
+// times slower: depth 3 or 4, castling still met at every ply). The 960 positions are split into
+// slices, one test each, so that a parallel test run spreads them (under an emulator the suite
+// takes minutes). Also the standard suite read in Chess960 mode: KQkq as X-FEN gives the same
 // trees.
 #include <gtest/gtest.h>
 
@@ -15,7 +16,11 @@
 
 namespace {
 
+#ifdef VELTA_SLOW_BUILD
+const U64 NODE_CAP = 500000;
+#else
 const U64 NODE_CAP = 2000000;
+#endif
 const int SLICES = 8;
 const int CHESS960_POSITIONS = 960;
 

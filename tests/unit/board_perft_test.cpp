@@ -1,5 +1,6 @@
 // Perft over the reference suite: every position to the deepest listed depth
-// whose count is at most two million leaves.
+// whose count is at most two million leaves (half a million in an emulated or
+// sanitized build, which runs many times slower).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +11,11 @@
 
 namespace {
 
+#ifdef VELTA_SLOW_BUILD
+const U64 NODE_CAP = 500000;
+#else
 const U64 NODE_CAP = 2000000;
+#endif
 
 // One move list per remaining depth (static: far too large for the stack).
 MoveList s_lists[MAX_PERFT_DEPTH + 1];

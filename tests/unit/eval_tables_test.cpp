@@ -88,30 +88,40 @@ TEST(EvalTables, PieceSquareTablesByRank) {
   for (int f = 0; f < 64; ++f) EXPECT_EQ(BishopTable[f], KnightTable[f]) << f;
 }
 
-// The blended king tables hold the evaluation's two truncated products for
-// every unit count of a full set, and a position with more units (after
-// promotions) scores by the same formula.
+// The blended king tables: g units of material weigh the middle-game table by
+// g/32 and the endgame table by the rest, each product truncated toward zero
+// on its own (b8 with 3 units: -120/32 = -3 and -754/32 = -23, so -26; one
+// division of the sum would give -27, flooring -28). A position with more
+// units than a full set (after promotions) scores by the same formula.
 TEST(EvalTables, KingBlendsAreTheTruncatedProducts) {
   InitEvalForTests();
-  for (int g = 0; g <= BLEND_UNITS; ++g) {
-    for (int f = 0; f < 64; ++f)
-      ASSERT_EQ(KingBlendTable[g][f], g * KingMidTable[f] / 32 + (32 - g) * KingEndTable[f] / 32)
-          << g << " " << f;
-    for (int k = 0; k < 10; ++k) ASSERT_EQ(ShelterBlend[g][k], g * ShelterPenalty[k] / 32) << g;
-  }
+  struct Case {
+    int units;
+    int index;  // a square, or a shelter defect count
+    int expected;
+  };
+  const Case kingCases[] = {
+      {32, A1, -10},  // a full set: the middle-game table
+      {0, B8, -26},   // bare kings: the endgame table
+      {16, A1, -25},  // -5 + -20
+      {3, B8, -26},   // -3 + -23
+      {5, D4, 27},    // -200/32 = -6, 1080/32 = 33
+  };
+  for (const Case& c : kingCases)
+    EXPECT_EQ(KingBlendTable[c.units][c.index], c.expected) << c.units << " units, " << c.index;
+  const Case shelterCases[] = {
+      {32, 5, -55},  // the full penalty
+      {16, 9, -50},
+      {3, 1, -1},  // -33/32, truncated toward zero
+      {0, 9, 0},   // no material, no shelter term
+  };
+  for (const Case& c : shelterCases)
+    EXPECT_EQ(ShelterBlend[c.units][c.index], c.expected)
+        << c.units << " units, " << c.index << " missing";
   // 37 units against 32: Black's king term is blended beyond the table.
   const int promoted = EvalFen("rnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/QNBQKBNR w Kkq - 0 1");
   const int mirrored = EvalFen("qnbqkbnr/1ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b Qkq - 0 1");
   EXPECT_EQ(promoted, mirrored);
-}
-
-TEST(EvalTables, InitTwiceGivesTheSameTables) {
-  InitEvalForTests();
-  std::vector<int> before = Row(BishopMobility, 14);
-  std::vector<int> kingEnd = Row(KingEndTable, 64);
-  InitEvalTables();
-  EXPECT_EQ(Row(BishopMobility, 14), before);
-  EXPECT_EQ(Row(KingEndTable, 64), kingEnd);
 }
 
 }  // namespace

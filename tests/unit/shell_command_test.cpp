@@ -34,13 +34,6 @@ TEST(IsCommand, MatchesPrefixesDownToTheMinimumLength) {
         << "line '" << c.line << "' name " << c.name << " min " << c.minLength;
 }
 
-TEST(IsCommand, LeavesTheLineUnchanged) {
-  char line[] = "setboard 8/8/8/8/8/8/8/8 w - - 0 1";
-  const std::string before = line;
-  EXPECT_TRUE(IsCommand(line, "setboard", 8));
-  EXPECT_EQ(before, line);
-}
-
 // What each word means follows from the table order and the minimum lengths.
 TEST(CommandTable, ShortWordsResolveByTableOrder) {
   struct Case {

@@ -1,4 +1,4 @@
-// The game-over test made before every search.
+// The game-over test the shell makes before it thinks on a move (shell/think.h).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(SearchDriverResult, MateStalemateAndBareMaterial) {
+TEST(GameResult, MateStalemateAndBareMaterial) {
   InitBoardForTests();
   const struct {
     const char* fen;

@@ -1,9 +1,9 @@
 // Book import and probe speed, and the memory the book table takes per entry.
 //
-//   bench_book [game file] [maxPly]
+//   bench_book GAME_FILE [maxPly]
 //
-// Imports the game file (default: the 34,700 games of 8moves_v3.pgn) into a
-// clean book, then walks the book from the initial position many times, each
+// Imports the games of the PGN file (the first maxPly half-moves of each,
+// default 20) into a clean book, then walks the book from the initial position many times, each
 // step a probe that chooses the next move. Prints games per second, entries,
 // heap bytes and resident-memory growth per entry, and probes per second.
 
@@ -19,8 +19,6 @@
 #include "book/book.h"
 
 namespace {
-
-const char DEFAULT_GAMES[] = "/work/shared/data/pgn/8moves_v3.pgn";
 
 // Imports the games of path up to maxPly plies into the book; returns the
 // number of games, -1 when the file cannot be opened.
@@ -40,7 +38,11 @@ int ImportGames(const std::string& path, int maxPly) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string games = argc > 1 ? argv[1] : DEFAULT_GAMES;
+  if (argc < 2) {
+    fprintf(stderr, "usage: bench_book GAME_FILE [maxPly]\n");
+    return 2;
+  }
+  const std::string games = argv[1];
   const std::string maxPly = argc > 2 ? argv[2] : "20";
 
   InitBoardTables();

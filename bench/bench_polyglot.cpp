@@ -1,9 +1,9 @@
 // Polyglot book load time, memory and probe speed.
 //
-//   bench_polyglot [book.bin] [--synthetic MB]
+//   bench_polyglot BOOK.bin [--synthetic MB]
 //
-// Loads the book (default /tmp/velta_polyglot_big.bin, made from the whole of
-// 8moves_v3.pgn by the bench/polyglot script) several times and prints the
+// Loads the book (bench/run_polyglot.sh can make one from a PGN file) several
+// times and prints the
 // time of each load and the memory the loaded book takes. Then walks the book
 // from the initial position many times, each step a probe (key, search,
 // legal moves, weighted choice) that chooses the next move, and times bare
@@ -25,7 +25,6 @@
 
 namespace {
 
-const char DEFAULT_BOOK[] = "/tmp/velta_polyglot_big.bin";
 const int LOADS = 5;
 
 double Median(std::vector<double> values) {
@@ -146,7 +145,7 @@ bool WriteSyntheticBook(const std::string& path, int megabytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* path = DEFAULT_BOOK;
+  const char* path = nullptr;
   int synthetic = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--synthetic") == 0 && i + 1 < argc)
@@ -155,18 +154,17 @@ int main(int argc, char** argv) {
       path = argv[i];
   }
 
+  if (!path) {
+    fprintf(stderr, "usage: bench_polyglot BOOK.bin [--synthetic MB]\n");
+    return 2;
+  }
+
   InitBoardTables();
   g_randomState = 42;
   InitHashKeys();
 
   PolyglotBook book;
-  if (!BenchLoad(path, book)) {
-    fprintf(stderr,
-            "make the book with: polyglot make-book -pgn /work/shared/data/pgn/8moves_v3.pgn "
-            "-bin %s -max-ply 16 -min-game 1\n",
-            DEFAULT_BOOK);
-    return 1;
-  }
+  if (!BenchLoad(path, book)) return 1;
   BenchLookups(book, BenchProbes(book));
   PolyglotClose(book);
 
