@@ -35,6 +35,8 @@ VERSION=$(sed -n 's/^project(velta VERSION \([0-9.]*\).*/\1/p' "$SOURCE_DIR/CMak
 SIGNATURE=715919
 rm -rf "$DIST" "$WORK"
 mkdir -p "$DIST" "$WORK"
+DIST=$(cd "$DIST" && pwd)
+WORK=$(cd "$WORK" && pwd)
 
 # build NAME TOOLCHAIN STRIP OUTPUT [CMAKE ARGS...]
 build() {
