@@ -4,6 +4,10 @@
 #   make                              program ./velta, with the default compiler
 #   make -j EXE=path CXX=compiler     program at path (relative to this folder,
 #                                     or absolute), built with that compiler
+#   make profile-build [EXE=...] [CXX=...]
+#                                     the same program built twice: once
+#                                     instrumented, trained by "velta bench"
+#                                     and bench_perft, then from that profile
 #   make clean                        removes what this Makefile built
 #   make release                      the release files in dist/ (static programs
 #                                     for four Linux processors, the Windows
@@ -26,7 +30,7 @@ TARGET := $(if $(filter /%,$(EXE)),$(EXE),$(ROOT)/$(EXE))
 COMPILER := $(shell command -v $(CXX) 2>/dev/null)
 BUILD_DIR := $(ROOT)/build-make/$(subst /,_,$(subst +,x,$(CXX)))
 
-.PHONY: all clean release FORCE
+.PHONY: all clean release profile-build FORCE
 
 all: $(TARGET)
 
@@ -40,6 +44,43 @@ $(TARGET): FORCE
 	@mkdir -p "$(dir $(TARGET))"
 	cp "$(BUILD_DIR)/velta" "$(TARGET)"
 	@echo "built $(TARGET) with $(COMPILER)"
+
+# The profile-guided program. Without a CXX of its own it is built with
+# clang++ where that is installed (its profile-guided program was faster than
+# g++'s on the development machine; see README.md), else with g++. Both
+# builds use one folder, so that the profile's file names (derived from the
+# object files' paths) match; the second configure changes the flags and so
+# rebuilds everything. The training runs in an empty folder (no Velta.ini, no
+# book). PGO_RUN is put before the instrumented programs, for an emulator
+# when CMAKE_FLAGS names a cross toolchain (for example
+# PGO_RUN="qemu-arm -L /usr/arm-linux-gnueabihf").
+PGO_CXX := $(if $(filter default,$(origin CXX)),$(or $(shell command -v clang++ 2>/dev/null),$(CXX)),$(CXX))
+PGO_COMPILER := $(shell command -v $(PGO_CXX) 2>/dev/null)
+PGO_DIR := $(ROOT)/build-make/$(subst +,x,$(notdir $(PGO_CXX)))-pgo
+PGO_DATA := $(PGO_DIR)/pgo-data
+PGO_RUN ?=
+PROFDATA := $(or $(shell command -v $(dir $(PGO_COMPILER))llvm-profdata 2>/dev/null),$(shell command -v llvm-profdata 2>/dev/null))
+
+profile-build:
+	@if [ -z "$(PGO_COMPILER)" ]; then echo "make: compiler '$(PGO_CXX)' not found" >&2; exit 1; fi
+	rm -rf "$(PGO_DATA)"
+	cmake -S "$(ROOT)" -B "$(PGO_DIR)" -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) \
+	  -DCMAKE_CXX_COMPILER="$(PGO_COMPILER)" -DVELTA_TESTS=OFF -DVELTA_PGO=GENERATE \
+	  -DVELTA_PGO_DIR="$(PGO_DATA)"
+	+cmake --build "$(PGO_DIR)" --target velta bench_perft
+	mkdir -p "$(PGO_DATA)/run"
+	cd "$(PGO_DATA)/run" && $(PGO_RUN) "$(PGO_DIR)/velta" bench >/dev/null
+	cd "$(PGO_DATA)/run" && $(PGO_RUN) "$(PGO_DIR)/bench/bench_perft" >/dev/null
+	@if "$(PGO_COMPILER)" --version | grep -qi clang; then \
+	  if [ -z "$(PROFDATA)" ]; then echo "make: llvm-profdata not found" >&2; exit 1; fi; \
+	  echo "$(PROFDATA) merge"; \
+	  "$(PROFDATA)" merge -o "$(PGO_DATA)/velta.profdata" "$(PGO_DATA)"/*.profraw; \
+	fi
+	cmake -S "$(ROOT)" -B "$(PGO_DIR)" -DVELTA_PGO=USE
+	+cmake --build "$(PGO_DIR)" --target velta
+	@mkdir -p "$(dir $(TARGET))"
+	cp "$(PGO_DIR)/velta" "$(TARGET)"
+	@echo "built $(TARGET) with $(PGO_COMPILER), profile-guided"
 
 FORCE:
 

@@ -15,6 +15,11 @@ int g_bishopOffset[64];
 int g_rookOffset[64];
 U64* g_bishopTable = nullptr;
 U64* g_rookTable = nullptr;
+SliderSquare g_bishopSquares[64];
+SliderSquare g_rookSquares[64];
+#if defined(VELTA_PEXT_CHOICE)
+bool g_slidersUsePext = false;
+#endif
 
 // Index widths: the number of bits of each square's mask.
 // clang-format off
@@ -162,14 +167,16 @@ U64 SlowSliderAttacks(int f, U64 occ, bool diagonal) {
 U64 ShiftTowardsH(U64 b) { return (b >> 1) & NOT_FILE_A; }
 U64 ShiftTowardsA(U64 b) { return (b << 1) & NOT_FILE_H; }
 
-// Fills a magic table block by block: for every square, every subset of its
-// mask is an occupancy whose attack set is stored at its magic index.
-void FillMagicTable(U64* table, int* offsets, const U64* masks, const U64* magics, const int* bits,
-                    bool diagonal) {
+// Fills a slider table block by block: for every square, every subset of its
+// mask is an occupancy whose attack set is stored at its index (the magic
+// product, or with pext the subset's number i itself).
+void FillSliderTable(U64* table, int* offsets, SliderSquare* squares, const U64* masks,
+                     const U64* magics, const int* bits, bool diagonal) {
   int offset = 0;
   for (int f = 0; f < 64; ++f) {
     offsets[f] = offset;
     int n = bits[f];
+    squares[f] = SliderSquare{table + offset, masks[f], magics[f], unsigned(64 - n)};
     for (int i = 0; i < (1 << n); ++i) {
       // Occupancy with the k-th mask bit (from the lowest) set when bit k of i is.
       U64 occ = 0, rest = masks[f];
@@ -178,12 +185,42 @@ void FillMagicTable(U64* table, int* offsets, const U64* masks, const U64* magic
         rest ^= lowest;
         if ((i >> k) & 1) occ |= lowest;
       }
-      U64 index = (occ * magics[f]) >> (64 - n);
+      const unsigned index = SliderIndex(squares[f], occ);
       table[offset + int(index)] = SlowSliderAttacks(f, occ, diagonal);
     }
     offset += 1 << n;
   }
 }
+
+void FillSliderTables() {
+  FillSliderTable(g_bishopTable, g_bishopOffset, g_bishopSquares, g_bishopMask, g_bishopMagic,
+                  g_bishopBits, true);
+  FillSliderTable(g_rookTable, g_rookOffset, g_rookSquares, g_rookMask, g_rookMagic, g_rookBits,
+                  false);
+}
+
+#if defined(VELTA_PEXT_CHOICE)
+// Whether the processor has BMI2 at all.
+bool ProcessorHasPext() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("bmi2");
+}
+
+// Whether pext is worth using: AMD processors before Zen 3 (family 19h) run
+// it in microcode, tens of times slower than the magic product.
+bool ProcessorHasFastPext() {
+  if (!ProcessorHasPext()) return false;
+  unsigned eax, ebx, ecx, edx;
+  __asm__("cpuid" : "=a"(eax), "=b"(ebx), "=c"(ecx), "=d"(edx) : "a"(0), "c"(0));
+  const bool amdOrHygon = (ebx == 0x68747541 && edx == 0x69746E65 && ecx == 0x444D4163) ||
+                          (ebx == 0x6F677948 && edx == 0x6E65476E && ecx == 0x656E6975);
+  if (!amdOrHygon) return true;
+  __asm__("cpuid" : "=a"(eax), "=b"(ebx), "=c"(ecx), "=d"(edx) : "a"(1), "c"(0));
+  unsigned family = (eax >> 8) & 0xF;
+  if (family == 0xF) family += (eax >> 20) & 0xFF;
+  return family >= 0x19;
+}
+#endif
 
 }  // namespace
 
@@ -238,6 +275,27 @@ void InitBoardTables() {
 
   g_bishopTable = new U64[BISHOP_TABLE_SIZE]();
   g_rookTable = new U64[ROOK_TABLE_SIZE]();
-  FillMagicTable(g_bishopTable, g_bishopOffset, g_bishopMask, g_bishopMagic, g_bishopBits, true);
-  FillMagicTable(g_rookTable, g_rookOffset, g_rookMask, g_rookMagic, g_rookBits, false);
+#if defined(VELTA_PEXT_CHOICE)
+  g_slidersUsePext = ProcessorHasFastPext();
+#endif
+  FillSliderTables();
+}
+
+bool SlidersUsePext() {
+#if defined(VELTA_PEXT_CHOICE)
+  return g_slidersUsePext;
+#else
+  return false;
+#endif
+}
+
+bool UsePextForSliders(bool on) {
+  InitBoardTables();
+#if defined(VELTA_PEXT_CHOICE)
+  g_slidersUsePext = on && ProcessorHasPext();
+  FillSliderTables();
+#else
+  (void)on;
+#endif
+  return SlidersUsePext();
 }

@@ -75,16 +75,56 @@ extern U64* g_rookTable;    // 102400 entries
 const int BISHOP_TABLE_SIZE = 5248;
 const int ROOK_TABLE_SIZE = 102400;
 
+// What the lookup of one slider on one square reads, in one place: its block
+// of the attack table, its mask, its magic and the shift of the product.
+struct SliderSquare {
+  const U64* m_attacks;
+  U64 m_mask;
+  U64 m_magic;
+  unsigned m_shift;
+};
+extern SliderSquare g_bishopSquares[64];
+extern SliderSquare g_rookSquares[64];
+
+// Slider blocks are indexed either by the magic product (any processor) or by
+// the bit-extract instruction pext (x86-64 processors with BMI2 where it is
+// fast), chosen when the tables are built; both give the same attacks.
+#if defined(__x86_64__)
+#define VELTA_PEXT_CHOICE 1
+extern bool g_slidersUsePext;
+#endif
+
 void InitBoardTables();
 
+// Whether the slider lookups use pext.
+bool SlidersUsePext();
+// Switches the slider lookups to pext (where the processor has the
+// instruction at all, fast or not) or to the magics, and fills the tables
+// again; only while nothing searches (the tests try both). Returns whether
+// pext is used.
+bool UsePextForSliders(bool on);
+
+inline unsigned SliderIndex(const SliderSquare& s, U64 occ) {
+#if defined(VELTA_PEXT_CHOICE)
+  if (g_slidersUsePext) {
+    // The instruction through the assembler, so that the program still runs
+    // on any x86-64 processor: it is only reached where it exists.
+    U64 index;
+    __asm__("pextq %2, %1, %0" : "=r"(index) : "r"(occ), "r"(s.m_mask));
+    return unsigned(index);
+  }
+#endif
+  return unsigned(((occ & s.m_mask) * s.m_magic) >> s.m_shift);
+}
+
 inline U64 BishopAttacks(int f, U64 occ) {
-  U64 index = ((occ & g_bishopMask[f]) * g_bishopMagic[f]) >> (64 - g_bishopBits[f]);
-  return g_bishopTable[g_bishopOffset[f] + int(index)];
+  const SliderSquare& s = g_bishopSquares[f];
+  return s.m_attacks[SliderIndex(s, occ)];
 }
 
 inline U64 RookAttacks(int f, U64 occ) {
-  U64 index = ((occ & g_rookMask[f]) * g_rookMagic[f]) >> (64 - g_rookBits[f]);
-  return g_rookTable[g_rookOffset[f] + int(index)];
+  const SliderSquare& s = g_rookSquares[f];
+  return s.m_attacks[SliderIndex(s, occ)];
 }
 
 inline U64 QueenAttacks(int f, U64 occ) { return BishopAttacks(f, occ) | RookAttacks(f, occ); }

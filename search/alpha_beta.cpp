@@ -63,9 +63,27 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
     if (entry.depth >= depth) {
       const int score = ScoreFromHash(entry.score, ply);
       const int type = entry.flags & 0xF0;
-      if (type == HASH_EXACT) return score;
+      if (type == HASH_EXACT) {
+        w.m_PV[ply].cutByTable = true;
+        return score;
+      }
       if (type == HASH_ALPHA && score <= alpha) return alpha;
       if (type == HASH_BETA && score >= beta) return beta;
+    }
+  }
+
+  // 6a. Endgame tables, after a capture or pawn move: the result stands
+  if (g_tbLargest && pos.m_fifty == 0 && depth >= g_tbSettings.m_probeDepth &&
+      CountBits(pos.Occupied()) <= g_tbSettings.m_probeLimit) {
+    int wdl;
+    if (ProbeWDL(pos, wdl)) {
+      shared.m_tbHits.fetch_add(1, std::memory_order_relaxed);
+      const int drawn = g_tbSettings.m_useFiftyMoveRule ? TB_CURSED_WIN : TB_DRAW;
+      const int score = wdl > drawn    ? TABLE_WIN_SCORE - ply
+                        : wdl < -drawn ? ply - TABLE_WIN_SCORE
+                                       : wdl;
+      RecordHash(shared.m_table, pos.PositionKey(), 0, depth, score, HASH_EXACT, ply);
+      return score;
     }
   }
 
@@ -157,7 +175,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
 
     // 12.7-12.8 Undo; a stopped search stores nothing
     pos.UndoMove();
-    if (shared.Stopped()) return best;
+    if (w.Stopped()) return best;
 
     // 12.9 New best move
     if (s > best) {

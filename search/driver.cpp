@@ -16,10 +16,12 @@ const int ASPIRATION_WINDOW = 100;
 // Helpers see nothing but the stop flag.
 const SearchPolicy HELPER_POLICY = {THINK, false, false, false, false, false, false};
 
-// Helpers skip some depths, each after its own pattern, so that they spread
-// over depths ahead of and beside the main worker instead of repeating it.
-const int SKIP_SIZE[16] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4};
-const int SKIP_PHASE[16] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3};
+// Helpers search ahead of the main worker, half of them one depth ahead and
+// half two, so that the table holds the results of the main worker's next
+// iterations before it gets there. A helper whose iteration the main worker
+// has caught up with gives it up (it would only repeat what the table holds)
+// and starts again ahead.
+int HelperLead(int id) { return id % 2 == 1 ? 1 : 2; }
 
 // The first legal move of the main worker's root that the search may play
 // (0 when there is none).
@@ -29,16 +31,55 @@ Move FirstRootMove(SearchWorker& w) {
   pos.GenerateAll(list);
   for (int i = 0; i < list.count; ++i) {
     const Move m = list.entries[i].move;
-    if (!IsRootMove(w.m_shared->m_limits, m) || !pos.MakeMove(m)) continue;
+    if (!IsRootMove(w.m_shared->m_limits, m) || !IsTableRootMove(*w.m_shared, m) ||
+        !pos.MakeMove(m))
+      continue;
     pos.UndoMove();
     return m;
   }
   return 0;
 }
 
-bool HelperSkips(int id, int depth) {
-  const int i = (id - 1) % 16;
-  return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
+// With the root in the endgame tables (and within the probe limit), the
+// moves of their best rank are the root moves, and the result is the score
+// they show.
+void RankRootByTables(SharedSearch& shared, Position& pos) {
+  shared.m_tableRoot = false;
+  if (!TablesCover(pos) || CountBits(pos.Occupied()) > g_tbSettings.m_probeLimit) return;
+  MoveList list;
+  pos.GenerateAll(list);
+  Move moves[MAX_MOVES];
+  int rank[MAX_MOVES];
+  int count = 0;
+  for (int i = 0; i < list.count; ++i) {
+    const Move m = list.entries[i].move;
+    if (!IsRootMove(shared.m_limits, m) || !pos.MakeMove(m)) continue;
+    pos.UndoMove();
+    moves[count++] = m;
+  }
+  if (count == 0 || !RankRootMoves(pos, moves, count, g_tbSettings.m_useFiftyMoveRule, rank))
+    return;
+  int best = rank[0];
+  for (int i = 1; i < count; ++i)
+    if (rank[i] > best) best = rank[i];
+  shared.m_tableRootMoveCount = 0;
+  for (int i = 0; i < count; ++i)
+    if (rank[i] == best) shared.m_tableRootMoves[shared.m_tableRootMoveCount++] = moves[i];
+  shared.m_tableRoot = true;
+  shared.m_tableRootScore = best >= TB_RANK_WIN    ? TABLE_WIN_SCORE - 1
+                            : best <= -TB_RANK_WIN ? 1 - TABLE_WIN_SCORE
+                            : best == 0            ? 0
+                                                   : INFINITY_SCORE;
+  shared.m_tbHits.fetch_add(U64(count), std::memory_order_relaxed);
+}
+
+// A helper's next iteration after depth done (0 before the first): the next
+// depth, or its lead ahead of the main worker's current iteration when that
+// is deeper.
+int HelperNextDepth(const SearchWorker& w, int done) {
+  const int mainDepth = w.m_shared->m_mainDepth.load(std::memory_order_relaxed);
+  const int ahead = mainDepth + HelperLead(w.m_id);
+  return done + 1 > ahead ? done + 1 : ahead;
 }
 
 // Depth after depth until the last one, a stop or the report hook ends it.
@@ -49,9 +90,7 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
   const bool reports = w.IsMain() && hooks.m_iteration;
   const int halfWindow = ASPIRATION_WINDOW / 2;
 
-  w.m_iterDepth = 1;
-  if (!w.IsMain())
-    while (w.m_iterDepth < LAST_DEPTH && HelperSkips(w.m_id, w.m_iterDepth)) w.m_iterDepth += 1;
+  w.m_iterDepth = w.IsMain() ? 1 : HelperNextDepth(w, 0);
   int alpha = -INFINITY_SCORE;
   int beta = INFINITY_SCORE;
   int shownDepth = 0;
@@ -61,13 +100,27 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
     // 1. Search the iteration; a stopped one is thrown away
     const int depth = w.m_iterDepth;
     w.m_selDepth = 0;
+    if (w.IsMain()) shared.m_mainDepth.store(depth, std::memory_order_relaxed);
     const int score = SearchRoot(w, alpha, beta, depth);
     if (shared.Stopped()) break;
+    if (w.m_abandoned) {
+      // A helper behind the main worker starts again ahead of it, in a full
+      // window.
+      w.m_abandoned = false;
+      w.m_iterDepth = HelperNextDepth(w, depth);
+      alpha = -INFINITY_SCORE;
+      beta = INFINITY_SCORE;
+      if (w.m_iterDepth > LAST_DEPTH) break;
+      continue;
+    }
 
     // 2. Keep the line unless the score failed low
     const bool failLow = score <= alpha;
     const bool failHigh = !failLow && score >= beta;
     if (!failLow) w.m_bestPV = w.m_PV[0];
+    // With helpers filling the table, the main worker's line often ends at
+    // an entry another thread wrote: the shown lines go on from the table.
+    if (reports && shared.m_searchingThreads > 1) CompleteShownLines(w);
 
     if (failLow || failHigh) {
       // 3. Open the window and repeat the depth
@@ -90,7 +143,8 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
 
     // 5. Report; the owner may end the search here
     if (reports) {
-      const IterationReport report = {policy.showLastCompleted ? shownDepth : depth, score,
+      const IterationReport report = {policy.showLastCompleted ? shownDepth : depth,
+                                      ShownRootScore(shared, score),
                                       failLow    ? "?"
                                       : failHigh ? "!"
                                                  : ""};
@@ -111,8 +165,7 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
     // above still lets the next iteration start: it returns on its first
     // visit of a stop test.
     w.m_iterDepth += 1;
-    if (!w.IsMain() && w.m_iterDepth > depth)
-      while (w.m_iterDepth < LAST_DEPTH && HelperSkips(w.m_id, w.m_iterDepth)) w.m_iterDepth += 1;
+    if (!w.IsMain() && w.m_iterDepth > depth) w.m_iterDepth = HelperNextDepth(w, depth);
     if (w.m_iterDepth > LAST_DEPTH) break;
   }
 
@@ -151,9 +204,12 @@ void StartSearch(SearchEngine& engine, const Position& root, const SearchPolicy&
   shared.m_hooks = hooks;
   shared.m_stop.store(false, std::memory_order_relaxed);
   shared.m_helperNodes.store(0, std::memory_order_relaxed);
+  shared.m_mainDepth.store(0, std::memory_order_relaxed);
   main.m_nodes = 0;
   shared.m_startTime = NowMs();
   main.m_pos = root;
+  shared.m_tbHits.store(0, std::memory_order_relaxed);
+  RankRootByTables(shared, main.m_pos);
   if (policy.clearTable) ClearHash(shared.m_table);
   ClearHistory(main);
   ClearKillers(main);
@@ -163,6 +219,7 @@ bool RunSearch(SearchEngine& engine, const SearchPolicy& policy) {
   SharedSearch& shared = engine.m_shared;
   SearchWorker& main = MainWorker(engine);
   const bool helpers = !shared.m_limits.limitStrength;
+  shared.m_searchingThreads = helpers ? int(engine.m_pool.m_workers.size()) : 1;
   if (helpers) StartHelpers(engine.m_pool, main.m_pos);
   const bool play = Deepen(main, policy);
   if (helpers) StopHelpers(engine.m_pool, shared);

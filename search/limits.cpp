@@ -183,6 +183,10 @@ void SetTimeLeft(SearchLimits& limits, int t) {
   limits.timeLeft = t;
   limits.hardLimit = budget.hardLimit;
   limits.softLimit = budget.softLimit;
+  if (limits.moveOverhead > 0) {
+    limits.hardLimit = LessOverhead(budget.hardLimit, limits.moveOverhead);
+    limits.softLimit = limits.hardLimit / 2;
+  }
   limits.depthLimit = 0;
   limits.nodeLimit = 0;
 }

@@ -21,6 +21,9 @@ struct SearchLimits {
   int movesToGo = 0;     // moves to the next time control, used by SetTimeLeft only
   bool limitStrength = false;
   int nodeRate = 2000000;  // nodes per second while limitStrength is on
+  // ms taken off every time budget (clock or fixed time per move) for the
+  // delays between the engine and the clock that counts: a network, a GUI.
+  int moveOverhead = 0;
 
   // A search that never ends by itself (UCI infinite and ponder): once it has
   // nothing more to do it waits to be stopped.
@@ -66,9 +69,16 @@ struct TimeBudget {
 };
 TimeBudget TimeBudgetFor(int t, int increment, int movesToGo = 0);
 
+// A time limit of ms less the move overhead, never below 1 ms; 0 (no limit)
+// stays 0.
+inline int LessOverhead(int ms, int overhead) {
+  if (ms <= 0 || overhead <= 0) return ms;
+  return ms > overhead ? ms - overhead : 1;
+}
+
 // t milliseconds on the clock: the budget of TimeBudgetFor (with the
-// increment and moves to go of limits) becomes the hard and soft limits;
-// depth and node limits go.
+// increment and moves to go of limits), less the move overhead, becomes the
+// hard and soft limits; depth and node limits go.
 void SetTimeLeft(SearchLimits& limits, int t);
 
 // After an aspiration failure with more than ten hard limits on the clock,

@@ -54,7 +54,7 @@ int Quiescence(SearchWorker& w, int alpha, int beta, int ply, int qply) {
     if (!pos.MakeMove(m)) continue;
     const int s = -Quiescence(w, -beta, -best, ply + 1, qply + 1);
     pos.UndoMove();
-    if (w.m_shared->Stopped()) return best;
+    if (w.Stopped()) return best;
     legal += 1;
     if (s > best) {
       if (s >= beta) return s;

@@ -51,7 +51,8 @@ int SearchRoot(SearchWorker& w, int alpha, int beta, int depth) {
     // 5.1-5.4 Throttle, select, make, count
     if (isMain && shared.m_limits.limitStrength) Throttle(w);
     const Move m = SelectMove(list, i);
-    if (!IsRootMove(shared.m_limits, m) || !pos.MakeMove(m)) continue;
+    if (!IsRootMove(shared.m_limits, m) || !IsTableRootMove(shared, m) || !pos.MakeMove(m))
+      continue;
     legal += 1;
     AddToCounter(w.m_histTry[Piece(m)][To(m)], depth);
 
@@ -74,7 +75,7 @@ int SearchRoot(SearchWorker& w, int alpha, int beta, int depth) {
 
     // 5.8-5.9 Undo; a stopped root search keeps nothing
     pos.UndoMove();
-    if (shared.Stopped()) return best;
+    if (w.Stopped()) return best;
 
     // 5.10 The first legal move is the line until a better one appears
     if (legal == 1) {

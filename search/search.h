@@ -53,5 +53,9 @@ bool RunSearch(SearchEngine& engine, const SearchPolicy& policy);
 // The pause before an iteration report while strength limiting is on.
 void ThrottleReport(SearchWorker& main);
 
+// The table's move for the position after move from root, when it is legal
+// there; else 0 (table_line.cpp).
+Move TableReply(const TranspositionTable& table, const Position& root, Move move);
+
 void ClearHistory(SearchWorker& w);
 void ClearKillers(SearchWorker& w);

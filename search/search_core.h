@@ -6,6 +6,7 @@
 
 #include "eval/evaluate.h"
 #include "search/search.h"
+#include "tables/syzygy.h"
 
 // A beta cut-off at or above this score makes its move the mate killer.
 const int MATE_KILLER_SCORE = CHECKMATE - (MAX_PLY - 1);
@@ -70,6 +71,18 @@ inline bool IsRootMove(const SearchLimits& limits, Move m) {
   return false;
 }
 
+// A table win at ply p scores TABLE_WIN_SCORE - p: above every evaluation,
+// below every mate score.
+const int TABLE_WIN_SCORE = 20000;
+
+// Whether the root may search move m when the endgame tables cover it.
+inline bool IsTableRootMove(const SharedSearch& shared, Move m) {
+  if (!shared.m_tableRoot) return true;
+  for (int i = 0; i < shared.m_tableRootMoveCount; ++i)
+    if (shared.m_tableRootMoves[i] == m) return true;
+  return false;
+}
+
 // The deepest ply a node has been entered at in this iteration.
 inline void NoteSelDepth(SearchWorker& w, int ply) {
   if (ply > w.m_selDepth) w.m_selDepth = ply;
@@ -81,6 +94,10 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
 int SearchRoot(SearchWorker& w, int alpha, int beta, int depth);
 // A helper's iterative deepening, until the stop flag ends it (driver.cpp).
 void HelperSearch(SearchWorker& helper);
+
+// Lines the main worker shows and plays that a table hit cut short go on with
+// the table's legal moves (table_line.cpp).
+void CompleteShownLines(SearchWorker& main);
 
 // --- Limits, input and strength limiting of the main worker (limits.cpp) -----
 void CheckLimits(SearchWorker& main);
@@ -96,7 +113,13 @@ inline void PublishNodes(SearchWorker& w) {
 // time and node limits and the input poll; helpers only publish their count.
 inline void NodeLimits(SearchWorker& w) {
   if (!w.IsMain()) {
-    if ((w.m_nodes & NODE_PUBLISH_MASK) == 0) PublishNodes(w);
+    if ((w.m_nodes & NODE_PUBLISH_MASK) == 0) {
+      PublishNodes(w);
+      // An iteration no deeper than one the main worker has finished only
+      // repeats what the table already holds.
+      if (w.m_iterDepth < w.m_shared->m_mainDepth.load(std::memory_order_relaxed))
+        w.m_abandoned = true;
+    }
     return;
   }
   if (w.m_shared->m_limits.limitStrength) Throttle(w);

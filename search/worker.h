@@ -16,8 +16,14 @@
 struct PVLine {
   Move moves[MAX_PLY + 1];
   int length = 0;
+  // The line ends where a table entry gave the score: the moves below it
+  // are in the table, not here.
+  bool cutByTable = false;
 
-  void Clear() { length = 0; }
+  void Clear() {
+    length = 0;
+    cutByTable = false;
+  }
   bool Empty() const { return length == 0; }
   Move First() const { return length ? moves[0] : 0; }
   // This line = move followed by the whole of rest.
@@ -26,6 +32,7 @@ struct PVLine {
     int n = rest.length < MAX_PLY ? rest.length : MAX_PLY;
     for (int i = 0; i < n; ++i) moves[i + 1] = rest.moves[i];
     length = n + 1;
+    cutByTable = rest.cutByTable;
   }
 };
 
@@ -37,6 +44,9 @@ struct MultiPVRecord {
   int score = -INFINITY_SCORE;
   bool printed = false;  // belongs to the output
 };
+
+// The unit in which processors share memory between them.
+const int CACHE_LINE_BYTES = 64;
 
 enum SearchMode { IDLE = 0, ANALYZE = 1, THINK = 2, EPDTEST = 3 };
 
@@ -70,18 +80,37 @@ struct SharedSearch {
   TranspositionTable m_table;
   SearchLimits m_limits;
   int m_multiPV = 1;  // may also change during a search, read by the main worker only
+  // Threads that search beside each other in the running search (helpers
+  // stay parked while strength limiting is on).
+  int m_searchingThreads = 1;
 
   // --- Set when a search starts ---------------------------------------------
   SearchMode m_mode = IDLE;
+  // A root that the endgame tables cover: the root searches only the moves
+  // of the tables' best rank, and a score that is no mate shows the tables'
+  // result (m_tableRootScore: a table win or loss, a draw, or INFINITY_SCORE
+  // for a result that the fifty-move rule spoils: the search's score shows).
+  bool m_tableRoot = false;
+  int m_tableRootScore = 0;
+  Move m_tableRootMoves[MAX_MOVES];
+  int m_tableRootMoveCount = 0;
   int64_t m_startTime = 0;  // monotonic clock, ms
   SearchHooks m_hooks;
 
   // --- Changed while a search runs ------------------------------------------
-  std::atomic<bool> m_stop{false};
-  std::atomic<U64> m_helperNodes{0};  // nodes of the helpers, published in batches
+  // The stop flag, read at every node by every worker, the helpers' node
+  // total, added to by each helper, and the main worker's records each have
+  // a cache line of their own: a write to one does not take the line of
+  // another away from the processors that read it.
+  alignas(CACHE_LINE_BYTES) std::atomic<bool> m_stop{false};
+  alignas(CACHE_LINE_BYTES) std::atomic<U64> m_helperNodes{0};  // published in batches
+  // The depth of the main worker's iteration under way (0 before the first):
+  // a helper behind it gives its own iteration up.
+  std::atomic<int> m_mainDepth{0};
+  std::atomic<U64> m_tbHits{0};  // endgame-table probes of all workers
   // The main worker's root moves of the current iteration; the last record
   // stays empty and ends every scan.
-  MultiPVRecord m_multiPVLines[MULTI_PV_RECORDS + 1];
+  alignas(CACHE_LINE_BYTES) MultiPVRecord m_multiPVLines[MULTI_PV_RECORDS + 1];
 
   bool Stopped() const { return m_stop.load(std::memory_order_relaxed); }
   void Stop() { m_stop.store(true, std::memory_order_relaxed); }
@@ -103,6 +132,9 @@ struct SearchWorker {
   U64 m_publishedNodes = 0;  // of m_nodes, added to the shared total so far (helpers)
   int m_iterDepth = 0;
   int m_selDepth = 0;  // deepest ply entered in the current iteration
+  // A helper's iteration has fallen behind the main worker's and is given up
+  // (never set for the main worker).
+  bool m_abandoned = false;
 
   // --- Move ordering (cleared when a search starts) ------------------------
   int m_histTry[14][64] = {};
@@ -116,7 +148,18 @@ struct SearchWorker {
   ScoreCache m_scoreCache;
 
   bool IsMain() const { return m_id == 0; }
+  // The running iteration ends: the search is stopped, or the helper's
+  // iteration is abandoned.
+  bool Stopped() const { return m_abandoned || m_shared->Stopped(); }
 };
+
+// The score a root move shows: under a root in the tables, their result
+// unless the search has found a mate (for the output only: the records and
+// the search keep the searched scores).
+inline int ShownRootScore(const SharedSearch& shared, int score) {
+  if (!shared.m_tableRoot || score >= MATE_SCORE || score <= -MATE_SCORE) return score;
+  return shared.m_tableRootScore == INFINITY_SCORE ? score : shared.m_tableRootScore;
+}
 
 // Elapsed milliseconds of the running search, saturated to int.
 int ElapsedMs(const SharedSearch& shared);

@@ -14,6 +14,8 @@ int g_protocol = CONSOLE;
 bool g_force = false;
 bool g_ponder = false;
 bool g_post = true;
+bool g_showWDL = false;
+bool g_analyseMode = false;
 bool g_quitRequested = false;
 Position g_position;
 SearchEngine g_search;
@@ -84,6 +86,7 @@ const CommandEntry COMMANDS[] = {
     {"cores",      5, CmdCores,      NONE,                NONE,                NONE},
     {"easy",       4, CmdEasy,       NONE,                NONE,                NONE},
     {"epdtest",    3, CmdEpdTest,    NONE,                NONE,                NONE},
+    {"egtpath",    7, CmdEgtPath,    NONE,                NONE,                NONE},
     {"eval",       1, CmdEval,       NONE,                NONE,                NONE},
     {"exit",       0, nullptr,       {2, STOP_SEARCH},    NONE,                {2, STOP_SEARCH}},
     {"fen",        3, CmdFen,        NONE,                NONE,                NONE},
@@ -101,6 +104,7 @@ const CommandEntry COMMANDS[] = {
     {"name",       4, CmdIgnore,     NONE,                NONE,                NONE},
     {"new",        3, CmdNew,        {3, STOP_SEARCH},    {3, STOP_SEARCH},    {3, STOP_SEARCH}},
     {"nopost",     6, CmdNoPost,     NONE,                NONE,                NONE},
+    {"option",     6, CmdOption,     NONE,                NONE,                NONE},
     {"perft",      3, CmdPerft,      NONE,                NONE,                NONE},
     {"ping",       4, CmdPing,       NONE,                NONE,                NONE},
     {"ponderhit",  9, CmdIgnore,     NONE,                {9, PONDER_HIT},     NONE},
@@ -119,6 +123,7 @@ const CommandEntry COMMANDS[] = {
     {"sn",         2, CmdSn,         NONE,                NONE,                NONE},
     {"st",         2, CmdSt,         NONE,                NONE,                NONE},
     {"stop",       0, nullptr,       {2, STOP_SEARCH},    {4, STOP_SEARCH},    NONE},
+    {"tb",         2, CmdTb,         NONE,                NONE,                NONE},
     {"time",       2, CmdTime,       NONE,                NONE,                NONE},
     {"xboard",     6, CmdXboard,     NONE,                NONE,                NONE},
     {"uci",        3, CmdUci,        NONE,                NONE,                NONE},
@@ -161,6 +166,8 @@ void ExecuteCommand(const char* line) {
     command->handler(line);
   else if (g_protocol == CONSOLE)
     Out("Unknown command: %s\n", line);
+  else if (g_protocol == XBOARD && LooksLikeMove(line))
+    Out("Illegal move: %s\n", line);
 }
 
 bool g_promptShown = false;

@@ -29,6 +29,9 @@ void CmdSd(const char* line);
 void CmdSn(const char* line);
 void CmdSt(const char* line);
 void CmdTime(const char* line);
+// table_commands.cpp
+void CmdEgtPath(const char* line);
+void CmdTb(const char* line);
 // test_commands.cpp
 void CmdEpdTest(const char* line);
 void CmdEval(const char* line);
@@ -51,6 +54,7 @@ void CmdIgnore(const char* line);
 void CmdMemory(const char* line);
 void CmdNoPost(const char* line);
 void CmdPing(const char* line);
+void CmdOption(const char* line);
 void CmdPost(const char* line);
 void CmdProtover(const char* line);
 void CmdXboard(const char* line);

@@ -39,12 +39,20 @@ void Highlight(bool on) {
 }
 
 char* ReadInput(char* buffer) {
+  // End of input: nobody is left to give commands, so end as quit does.
+  if (!ReadInputLine(buffer)) exit(0);
+  return buffer;
+}
+
+bool ReadInputLine(char* buffer) {
   FlushOutput();
   // Nothing after the line is taken from the pipe, and stray zero bytes are
-  // logged as read.
+  // logged as read (the platform's line reader, with the buffer's capacity).
   const int length = ReadInputLine(buffer, LINE_BUFFER);
-  // End of input: nobody is left to give commands, so end as quit does.
-  if (length == 0) exit(0);
+  if (length == 0) {
+    buffer[0] = 0;
+    return false;
+  }
   if (g_log) {
     fwrite(buffer, 1, size_t(length), g_log);
     fflush(g_log);
@@ -52,7 +60,7 @@ char* ReadInput(char* buffer) {
   // The last character goes whatever it is: normally the line feed; a line
   // longer than the buffer loses one character and continues on the next call.
   buffer[length - 1] = 0;
-  return buffer;
+  return true;
 }
 
 bool InputAvailable() {

@@ -33,5 +33,8 @@ void Highlight(bool on);
 // before (a prompt) is sent first. At the end of standard input the
 // program ends with exit status 0.
 char* ReadInput(char* buffer);
+// The same, but at the end of input it returns false (buffer empty) instead
+// of ending the program, so that a long command can finish its work first.
+bool ReadInputLine(char* buffer);
 // True when a line is waiting on standard input; never waits.
 bool InputAvailable();

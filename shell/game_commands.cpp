@@ -28,9 +28,23 @@ bool HandleMoveLine(const char* line) {
           g_protocol == UCI ? "info string " : "", GAME_RECORD_LIMIT, text);
     return true;
   }
-  // An illegal move changes nothing and gets no answer.
-  if (g_position.PlayGameMove(move) && !g_force) Think();
+  // An illegal move changes nothing; an xboard interface is told, so that it
+  // stays in step with the game.
+  if (!g_position.PlayGameMove(move)) {
+    if (g_protocol == XBOARD) Out("Illegal move: %s\n", line);
+    return true;
+  }
+  if (!g_force) Think();
   return true;
+}
+
+bool LooksLikeMove(const char* line) {
+  const auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+  const auto rank = [](char c) { return c >= '1' && c <= '8'; };
+  if (!file(line[0]) || !rank(line[1]) || !file(line[2]) || !rank(line[3])) return false;
+  const char* rest = line + 4;
+  if (*rest && strchr("qrbnk", *rest)) ++rest;  // a promotion (k: king in some variants)
+  return *rest == 0 || *rest == ' ' || *rest == '\r';
 }
 
 bool SetGamePosition(const char* fen) {

@@ -5,8 +5,13 @@
 
 // The move rule of the command loop: when line starts with a move of the game
 // position, plays it (an illegal move changes nothing) and, unless force mode
-// is on, lets the engine answer. False when the line names no move.
+// is on, lets the engine answer; under xboard a refused move is answered with
+// "Illegal move: ...". False when the line names no move.
 bool HandleMoveLine(const char* line);
+
+// Whether line has the form of a move in coordinate notation (e2e4, e7e8q),
+// legal or not.
+bool LooksLikeMove(const char* line);
 
 // Sets the game position from FEN (or EPD) text, as ReadFEN reads it,
 // unless the result is a position no game can reach (a king missing or

@@ -37,11 +37,12 @@ U64 WordToNodes(const char* word) {
   return n > 0 ? U64(n) : 0;
 }
 
+// A fixed time per move (go movetime, st), less the move overhead.
 void SetTimeLimits(int ms) {
   SearchLimits& limits = Limits();
   limits.timeLeft = ms;
-  limits.hardLimit = ms;
-  limits.softLimit = ms;
+  limits.hardLimit = LessOverhead(ms, limits.moveOverhead);
+  limits.softLimit = limits.hardLimit;
   limits.depthLimit = 0;
   limits.nodeLimit = 0;
 }

@@ -16,6 +16,7 @@
 #include "shell/console.h"
 #include "shell/options.h"
 #include "shell/shell.h"
+#include "shell/table_commands.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   SearchLimits& limits = g_search.m_shared.m_limits;
   limits.limitStrength = IniGetInt("UCI_LimitStrength", 0) != 0;
   limits.nodeRate = EloToNodeRate(ClampElo(IniGetInt("UCI_Elo", INI_ELO_DEFAULT), INI_ELO_DEFAULT));
+  SetMoveOverhead(IniGetInt("MoveOverhead", 0));
   int knps = IniGetInt("LimitKNPS", 9999);
   if (knps != 9999) {
     limits.limitStrength = true;
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
   LoadStartupBook();
   // A Polyglot book named in Velta.ini (the rest of its line: paths with spaces).
   if (const char* bookFile = IniGetText("BookFile")) SetPolyglotBook(bookFile);
+  // Syzygy table folders named in Velta.ini (the rest of the line).
+  if (const char* syzygyPath = IniGetText("SyzygyPath")) SetSyzygyPath(syzygyPath);
   g_randomState = uint32_t(time(nullptr));
   g_position.SetStartPosition();
   InitEvalTables();

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "shell/console.h"
 #include "shell/shell.h"
@@ -29,3 +30,17 @@ int EloToNodeRate(int elo) {
   if (!(rate < double(INT_MAX))) return INT_MAX;
   return int(rate);
 }
+
+void SetMoveOverhead(long long ms) {
+  g_search.m_shared.m_limits.moveOverhead = int(Clamp(ms, 0, MAX_MOVE_OVERHEAD_MS));
+}
+
+namespace {
+char s_opponent[256] = "";
+}
+
+void SetOpponent(const std::string& text) {
+  snprintf(s_opponent, sizeof s_opponent, "%s", text.c_str());
+}
+
+const char* Opponent() { return s_opponent; }

@@ -3,6 +3,8 @@
 // limiting rules.
 #pragma once
 
+#include <string>
+
 // The table size without a HashMB setting.
 const double DEFAULT_HASH_MB = 32;
 
@@ -28,3 +30,12 @@ const int UCI_ELO_MAX = 2400;
 // Velta.ini's UCI_Elo: the same lowest value, and up to its default, 2500.
 const int INI_ELO_DEFAULT = 2500;
 int ClampElo(long long elo, int highest = UCI_ELO_MAX);
+
+// Move Overhead: milliseconds off every time budget, 0 to this.
+const int MAX_MOVE_OVERHEAD_MS = 5000;
+void SetMoveOverhead(long long ms);
+
+// UCI_Opponent: the text the interface gives about the opponent (title,
+// rating, kind, name), kept as given.
+void SetOpponent(const std::string& text);
+const char* Opponent();

@@ -23,7 +23,8 @@ namespace {
 struct SearchInput {
   bool stopCommanded = false;
   bool ponderHit = false;
-  Move ponderMove = 0;  // xboard pondering: the expected reply; 0 otherwise
+  Move ponderMove = 0;      // xboard pondering: the expected reply; 0 otherwise
+  bool inputEnded = false;  // the EPD test met the end of input
 };
 SearchInput s_input;
 
@@ -152,8 +153,19 @@ void BeginSearchInput(Move ponderMove) {
 }
 
 void PollInput(SharedSearch& shared) {
-  if (!InputAvailable()) return;
   static char line[LINE_BUFFER];
+  if (shared.m_mode == EPDTEST) {
+    // The EPD test is a console command: at the end of input it finishes
+    // the suite, and the program ends afterwards.
+    if (s_input.inputEnded || !InputAvailable()) return;
+    if (!ReadInputLine(line)) {
+      s_input.inputEnded = true;
+      return;
+    }
+    HandleLine(shared, line);
+    return;
+  }
+  if (!InputAvailable()) return;
   ReadInput(line);
   HandleLine(shared, line);
 }

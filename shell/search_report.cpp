@@ -1,11 +1,14 @@
 // The report after every iteration: "info" lines for UCI interfaces, one
 // thinking line with the best line in algebraic notation otherwise.
 #include "shell/search_report.h"
+#include "tables/syzygy.h"
 
 #include <cinttypes>
 
+#include "eval/wdl_model.h"
 #include "shell/console.h"
 #include "shell/shell.h"
+#include "tables/syzygy.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
     if (!record) break;
     record->printed = true;
 
-    const int score = record->score;
+    const int score = ShownRootScore(shared, record->score);
     Out("info multipv %d ", j);
     Out("depth %d ", depth);
     Out("seldepth %d ", main.m_selDepth);
@@ -54,6 +57,10 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
       Out(" mate -%d", (score + CHECKMATE) / 2);
     else
       Out(" cp %d", score);
+    if (g_showWDL) {
+      const WinDrawLoss wdl = WdlFromScore(score, main.m_pos.m_ply / 2 + 1);
+      Out(" wdl %d %d %d", wdl.win, wdl.draw, wdl.loss);
+    }
     // The first line's score after an aspiration failure is a bound.
     if (j == 1 && mark[0] == '!') Out(" lowerbound");
     if (j == 1 && mark[0] == '?') Out(" upperbound");
@@ -61,6 +68,7 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
     Out(" nodes %" PRIu64, nodes);
     if (elapsed > 0) OutConsoleOnly(" nps %" PRIu64, nodes / U64(elapsed) * 1000);
     Out(" hashfull %d", hashfull);
+    if (g_tbLargest) Out(" tbhits %" PRIu64, U64(shared.m_tbHits.load(std::memory_order_relaxed)));
     Out(" pv ");
     char text[16];
     for (int i = 0; i < record->line.length; ++i)
@@ -81,9 +89,18 @@ bool IsGenerated(Move move, const MoveList& list) {
   return false;
 }
 
+// The score of a thinking line: centipawns, and under xboard a mate as
+// 100000 + N (mate in N moves) or -100000 - N (mated in N), as xboard reads it.
+int ThinkingScore(int score) {
+  if (g_protocol != XBOARD) return score;
+  if (score >= MATE_SCORE) return 100000 + (CHECKMATE - score) / 2 + 1;
+  if (score <= -MATE_SCORE) return -100000 - (score + CHECKMATE) / 2;
+  return score;
+}
+
 void PrintThinkingLine(SearchWorker& main, int depth, int score, const char* mark, int elapsed) {
   Out(" %2d", depth);
-  Out(" %9d ", score);
+  Out(" %9d ", ThinkingScore(score));
   Out(" %7d ", elapsed / 10);
   Out(" %12" PRIu64 " ", TotalNodes(main));
   Out(" ");

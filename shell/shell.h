@@ -12,6 +12,8 @@ extern int g_protocol;
 extern bool g_force;
 extern bool g_ponder;        // UCI option Ponder, xboard hard/easy: pondering wanted
 extern bool g_post;          // xboard post/nopost: thinking lines shown (not in UCI)
+extern bool g_showWDL;       // UCI_ShowWDL: win/draw/loss figures after each score
+extern bool g_analyseMode;   // UCI_AnalyseMode: the interface analyses; no book moves
 extern Position g_position;  // the game position
 // quit was given: a search under way stops and the command running it ends
 // without another word, the command loop returns, and the program ends from

@@ -56,7 +56,7 @@ namespace {
 
 // Whether a go line asked for something other than a move to play now: a
 // search without end, pondering, chosen root moves or a mate. The book is
-// not asked then.
+// not asked then, nor while a UCI interface says it analyses.
 bool SearchOnly(const SearchLimits& limits) {
   return limits.infinite || limits.ponder || limits.searchMoveCount != 0 || limits.mateLimit != 0;
 }
@@ -78,10 +78,15 @@ void AnnounceAndPlay(Move move, Move reply) {
   g_position.PlayGameMove(move);
 }
 
-// The second move of the main worker's line: the reply it expects.
+// The second move of the main worker's line: the reply it expects. When
+// several threads searched and the line holds one move, the table's reply.
 Move ExpectedReply() {
-  const PVLine& line = MainWorker(g_search).m_bestPV;
-  return line.length >= 2 ? line.moves[1] : 0;
+  const SearchWorker& main = MainWorker(g_search);
+  const PVLine& line = main.m_bestPV;
+  if (line.length >= 2) return line.moves[1];
+  if (line.length == 1 && g_search.m_shared.m_searchingThreads > 1)
+    return TableReply(g_search.m_shared.m_table, main.m_pos, line.moves[0]);
+  return 0;
 }
 
 // xboard pondering: after its move the engine searches the position after
@@ -145,9 +150,14 @@ void ThinkOnce() {
 
   // 4. A book move is played without a search
   static char listing[BOOK_CHOICE_LISTING];
-  const Move bookMove = SearchOnly(limits) ? 0 : ChooseBookMove(g_position, listing);
+  const bool searchOnly = SearchOnly(limits) || (g_protocol == UCI && g_analyseMode);
+  const Move bookMove = searchOnly ? 0 : ChooseBookMove(g_position, listing);
   if (bookMove != 0) {
-    if (g_protocol != UCI) Out(" 0 0 0 0      (%s)\n", listing);
+    char text[16];
+    if (g_protocol != UCI)
+      Out(" 0 0 0 0      (%s)\n", listing);
+    else
+      Out("info string book move %s\n", InterfaceMoveText(bookMove, text));
     AnnounceAndPlay(bookMove, 0);
     return;
   }

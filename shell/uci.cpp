@@ -10,7 +10,9 @@
 #include "shell/game_commands.h"
 #include "shell/options.h"
 #include "shell/shell.h"
+#include "shell/table_commands.h"
 #include "shell/variant.h"
+#include "tables/syzygy.h"
 
 namespace {
 
@@ -37,20 +39,37 @@ void PlayMoveWords(const char* line, int first) {
 
 bool IsTrue(const char* value) { return strcmp(value, "false") != 0 && strcmp(value, "0") != 0; }
 
-// setoption name BookFile value PATH: the value is the rest of the line
-// after "value " (a path may hold spaces); an empty value, or the "<empty>"
-// that the option line shows as its default, unsets the Polyglot book. A
-// line without the word "value" changes nothing.
+// The value of a string option: the rest of the line after "value " (it may
+// hold spaces), less a carriage return; the "<empty>" that the option line
+// shows as the default is the empty text.
+std::string ValueText(const char* line) {
+  const char* at = strstr(line, " value");
+  if (!at) return std::string();
+  at += 6;
+  if (*at == ' ') ++at;
+  std::string text(at);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (text == "<empty>") text.clear();
+  return text;
+}
+
+// setoption name BookFile value PATH: an empty value unsets the Polyglot
+// book. A line without the word "value" changes nothing.
 void SetBookFileOption(const char* line) {
   char word[LINE_BUFFER];
   if (!GetWord(line, 3, word, sizeof word) || strcmp(word, "value") != 0) return;
-  const char* at = strstr(line, " value");
-  at += 6;
+  SetPolyglotBook(ValueText(line).c_str());
+}
+
+// setoption name SyzygyPath value PATH[:PATH...]: read like BookFile's value.
+void SetSyzygyPathOption(const char* line) {
+  char word[LINE_BUFFER];
+  if (!GetWord(line, 3, word, sizeof word) || strcmp(word, "value") != 0) return;
+  const char* at = strstr(line, " value") + 6;
   if (*at == ' ') ++at;
   std::string path(at);
   if (!path.empty() && path.back() == '\r') path.pop_back();
-  if (path == "<empty>") path.clear();
-  SetPolyglotBook(path.c_str());
+  SetSyzygyPath(path.c_str());
 }
 
 // Empties the table and the move-ordering tables: a new game.
@@ -83,6 +102,14 @@ void CmdUci(const char*) {
   Out("option name OwnBook type check default true\n");
   Out("option name BookFile type string default <empty>\n");
   Out("option name UCI_Chess960 type check default false\n");
+  Out("option name Move Overhead type spin default 0 min 0 max %d\n", MAX_MOVE_OVERHEAD_MS);
+  Out("option name UCI_ShowWDL type check default false\n");
+  Out("option name UCI_AnalyseMode type check default false\n");
+  Out("option name UCI_Opponent type string default <empty>\n");
+  Out("option name SyzygyPath type string default <empty>\n");
+  Out("option name SyzygyProbeDepth type spin default 1 min 1 max 100\n");
+  Out("option name Syzygy50MoveRule type check default true\n");
+  Out("option name SyzygyProbeLimit type spin default 7 min 0 max 7\n");
   Out("uciok\n");
 }
 
@@ -105,6 +132,21 @@ void CmdSetOption(const char* line) {
     SetBookFileOption(line);
     return;
   }
+  if (strcmp(name, "UCI_Opponent") == 0) {
+    SetOpponent(ValueText(line));
+    return;
+  }
+  // The one option whose name has two words: its value is the sixth word.
+  if (strcmp(name, "Move") == 0) {
+    if (GetWord(line, 3, value, sizeof value) && strcmp(value, "Overhead") == 0 &&
+        GetWord(line, 5, value, sizeof value))
+      SetMoveOverhead(ParseIntClamped(value));
+    return;
+  }
+  if (strcmp(name, "SyzygyPath") == 0) {
+    SetSyzygyPathOption(line);
+    return;
+  }
   if (!GetWord(line, 4, value, sizeof value)) return;
 
   SearchLimits& limits = g_search.m_shared.m_limits;
@@ -118,12 +160,22 @@ void CmdSetOption(const char* line) {
     limits.nodeRate = EloToNodeRate(ClampElo(ParseInt(value)));
   } else if (strcmp(name, "UCI_Chess960") == 0) {
     SetChess960Mode(IsTrue(value));
+  } else if (strcmp(name, "UCI_ShowWDL") == 0) {
+    g_showWDL = IsTrue(value);
+  } else if (strcmp(name, "UCI_AnalyseMode") == 0) {
+    g_analyseMode = IsTrue(value);
   } else if (strcmp(name, "OwnBook") == 0) {
     g_ownBook = IsTrue(value);
   } else if (strcmp(name, "Ponder") == 0) {
     g_ponder = IsTrue(value);
   } else if (strcmp(name, "Threads") == 0) {
     SetThreadsOption(ParseInt(value));
+  } else if (strcmp(name, "SyzygyProbeDepth") == 0) {
+    g_tbSettings.m_probeDepth = int(Clamp(ParseInt(value), 1, 100));
+  } else if (strcmp(name, "SyzygyProbeLimit") == 0) {
+    g_tbSettings.m_probeLimit = int(Clamp(ParseInt(value), 0, TB_MAX_PIECES));
+  } else if (strcmp(name, "Syzygy50MoveRule") == 0) {
+    g_tbSettings.m_useFiftyMoveRule = IsTrue(value);
   } else if (strcmp(name, "LimitKNPS") == 0) {
     const int knps = ParseIntClamped(value);
     if (knps != 9999) {

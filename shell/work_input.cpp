@@ -18,9 +18,14 @@ WorkRequest WorkRequestOf(const char* line) {
 }
 
 bool InputStopsWork(WorkInput& input) {
-  if (input.m_kept || !InputAvailable()) return false;
+  if (input.m_kept || input.m_ended || !InputAvailable()) return false;
   static char line[LINE_BUFFER];
-  ReadInput(line);
+  // At the end of input the command finishes its work; the command loop
+  // then meets the end of input and the program ends.
+  if (!ReadInputLine(line)) {
+    input.m_ended = true;
+    return false;
+  }
   switch (WorkRequestOf(line)) {
     case END_PROGRAM: exit(0);
     case STOP_WORK: return true;

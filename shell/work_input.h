@@ -23,13 +23,14 @@ enum OtherLines {
 
 struct WorkInput {
   OtherLines m_other;
-  int m_every;          // units of work between two looks at the input
-  int m_units = 0;      // units since the last look
-  bool m_kept = false;  // a line has been kept: input is left alone
+  int m_every;           // units of work between two looks at the input
+  int m_units = 0;       // units since the last look
+  bool m_kept = false;   // a line has been kept: input is left alone
+  bool m_ended = false;  // the input has ended: nothing more to look at
 };
 
 // Looks whether a line waits and, if so, reads it (at the end of input the
-// program ends there with status 0) and acts on it: quit ends the program,
+// command goes on, and input is not looked at again) and acts on it: quit ends the program,
 // exit makes it return true (stop the command), any other line is dropped or
 // kept as input.m_other says. Never waits.
 bool InputStopsWork(WorkInput& input);

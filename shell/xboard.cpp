@@ -1,6 +1,7 @@
 // xboard commands: xboard, protover, ping, cores, memory, post and nopost,
 // hard and easy, and the words accepted without effect.
 #include <cstring>
+#include <string>
 
 #include "shell/commands.h"
 #include "shell/console.h"
@@ -9,12 +10,38 @@
 
 void CmdXboard(const char*) { g_protocol = XBOARD; }
 
+namespace {
+
+// The engine's options as xboard's settings dialog shows them (threads and
+// the table size come through cores and memory). Each is set with
+// "option NAME=VALUE", which goes to the UCI option of the same name.
+void OfferOptions() {
+  Out("feature option=\"MultiPV -spin 1 1 64\"\n");
+  Out("feature option=\"OwnBook -check 1\"\n");
+  Out("feature option=\"BookFile -file \"\n");
+  Out("feature option=\"UCI_LimitStrength -check 0\"\n");
+  Out("feature option=\"UCI_Elo -spin 2100 %d %d\"\n", UCI_ELO_MIN, UCI_ELO_MAX);
+  Out("feature option=\"LimitKNPS -spin 9999 1 9999\"\n");
+  Out("feature option=\"Move Overhead -spin 0 0 %d\"\n", MAX_MOVE_OVERHEAD_MS);
+  // The tables' folder also comes through egtpath; the option shows it in
+  // the engine's settings.
+  Out("feature option=\"SyzygyPath -path \"\n");
+  Out("feature option=\"SyzygyProbeDepth -spin 1 1 100\"\n");
+  Out("feature option=\"Syzygy50MoveRule -check 1\"\n");
+  Out("feature option=\"SyzygyProbeLimit -spin 7 0 7\"\n");
+}
+
+}  // namespace
+
 // The version number after the word is not needed: the features are the same
-// for every version that asks.
+// for every version that asks. The options come before the line that ends
+// with done=1.
 void CmdProtover(const char*) {
-  Out("\nfeature myname=\"%s\"", ENGINE_NAME);
+  Out("\n");
+  OfferOptions();
+  Out("feature myname=\"%s\"", ENGINE_NAME);
   Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 sigint=0 sigterm=0 reuse=1");
-  Out(" memory=1 smp=1 variants=\"normal,fischerandom\" done=1\n\n");
+  Out(" memory=1 smp=1 egt=\"syzygy\" variants=\"normal,fischerandom\" done=1\n\n");
 }
 
 // post / nopost: thinking lines on or off.
@@ -39,6 +66,19 @@ void CmdCores(const char* line) {
 void CmdMemory(const char* line) {
   char word[LINE_BUFFER];
   if (GetWord(line, 1, word, sizeof word)) ResizeHash(double(ParseInt(word)));
+}
+
+// option NAME=VALUE (option NAME for a button): the UCI option of that name
+// takes the value, as setoption would give it.
+void CmdOption(const char* line) {
+  const char* name = TextAfter(line, "option ");
+  if (!*name) return;
+  std::string text(name);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  const size_t equals = text.find('=');
+  std::string command = "setoption name " + text.substr(0, equals);
+  if (equals != std::string::npos) command += " value " + text.substr(equals + 1);
+  if (command.size() < LINE_BUFFER) CmdSetOption(command.c_str());
 }
 
 // "ping N" is answered with "pong N": the line itself, second letter changed.

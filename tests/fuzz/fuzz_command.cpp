@@ -5,7 +5,8 @@
 //
 // A line may ask for much work (a deep perft), but the engine must keep
 // answering its input: a line still running after SLOW_LINE_MS is sent quit,
-// or its input is closed, and must end the program within ANSWER_MS; if it
+// or its input is closed (not for perft, which finishes its count at the end
+// of input), and must end the program within ANSWER_MS; if it
 // does not, the input is a finding (the watcher aborts). Ending the program
 // is caught here: exit is wrapped at link time (-Wl,--wrap=exit), and an exit
 // the watcher asked for jumps back to the input, whose remaining lines are
@@ -218,8 +219,10 @@ bool RunWatched(const std::string& line) {
     g_watch.m_startMs = NowMs();
     g_watch.m_asked = false;
     // Either way of ending, chosen by the line so that a stored input
-    // always takes the same one.
-    g_watch.m_closeInput = line.size() % 2 == 1;
+    // always takes the same one. A console command such as perft finishes
+    // its work at the end of input, so it is asked by quit.
+    const char* command = FindCommandWord(line.c_str());
+    g_watch.m_closeInput = line.size() % 2 == 1 && !(command && strcmp(command, "perft") == 0);
     g_watch.m_line = line;
   }
   bool ended = true;

@@ -65,7 +65,7 @@ TEST(BookPlay, ConsoleGamePlaysBookMovesWithoutSearching) {
   EXPECT_EQ(s.WaitExit(), 0);
 }
 
-TEST(BookPlay, UciGetsOnlyTheBestMove) {
+TEST(BookPlay, UciGetsTheBookLineAndTheBestMove) {
   EngineSession s({{"games.pgn", EngineSession::DataText("book_games.pgn")}});
   ASSERT_TRUE(s.Expect("White(1): ")) << s.Failure();
   s.Command("book import games.pgn", "White(1): ");
@@ -76,11 +76,15 @@ TEST(BookPlay, UciGetsOnlyTheBestMove) {
   std::vector<std::string> played;
   for (int ply = 0; ply < 6; ++ply) {
     s.Send("position startpos" + (moves.empty() ? "" : " moves" + moves));
-    std::string text = s.Command("go wtime 60000 btime 60000", "\n", 30000);
-    text += s.ReadUntil("\n");  // the first line end is the empty line
+    std::string text = s.Command("go wtime 60000 btime 60000", "\n\n", 30000);
+    text += s.ReadUntil("\n");
     ASSERT_TRUE(s.Ok()) << s.Failure();
-    ASSERT_EQ(text.substr(0, 10), "\nbestmove ") << EngineSession::Escape(text);
-    std::string move = text.substr(10, text.size() - 11);
+    // The book line, then the move: "info string book move M\n\nbestmove M\n".
+    const size_t at = text.find("\nbestmove ");
+    ASSERT_NE(at, std::string::npos) << EngineSession::Escape(text);
+    std::string move = text.substr(at + 10, text.size() - at - 11);
+    EXPECT_EQ(text.substr(0, at), "info string book move " + move + "\n")
+        << EngineSession::Escape(text);
     played.push_back(move);
     EXPECT_TRUE(FollowsAGame(played)) << EngineSession::Escape(text);
     EXPECT_EQ(s.Command("isready", "readyok\n"), "readyok\n") << "nothing more after bestmove";

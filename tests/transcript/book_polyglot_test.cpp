@@ -72,14 +72,17 @@ TEST(PolyglotUci, BookFileMovesComeAtOnceAndOwnBookOffSearches) {
   EXPECT_EQ(s.Command("setoption name BookFile value my books/40 games.bin", "\n"),
             "info string Polyglot book my books/40 games.bin: 539 entries\n");
 
-  // Book moves for both sides, without a search: no info line before them.
+  // Book moves for both sides, without a search: the only info line before
+  // them names the book move.
   std::string moves;
   for (const auto& allowed : {FIXTURE_FIRST_MOVES, FIXTURE_AFTER_E4}) {
     s.Send("position startpos" + moves);
     const std::string text = Go(s, "go wtime 600000 btime 600000");
     ASSERT_TRUE(s.Ok()) << s.Failure();
-    EXPECT_EQ(text.find("info"), std::string::npos) << EngineSession::Escape(text);
+    EXPECT_EQ(text.find("info multipv"), std::string::npos) << EngineSession::Escape(text);
     EXPECT_EQ(allowed.count(BestMove(text)), 1u) << EngineSession::Escape(text);
+    EXPECT_EQ(text.find("info string book move " + BestMove(text) + "\n"), 0u)
+        << EngineSession::Escape(text);
     moves = " moves e2e4";
   }
   // A search that is to find something other than a move to play now does
@@ -96,7 +99,17 @@ TEST(PolyglotUci, BookFileMovesComeAtOnceAndOwnBookOffSearches) {
   s.Send("setoption name OwnBook value true");
   s.Send("position startpos");
   text = Go(s, "go depth 3");
-  EXPECT_EQ(text.find("info"), std::string::npos) << EngineSession::Escape(text);
+  EXPECT_EQ(text.find("info multipv"), std::string::npos) << EngineSession::Escape(text);
+
+  // An interface that analyses wants a search, not the book.
+  s.Send("setoption name UCI_AnalyseMode value true");
+  s.Send("position startpos");
+  text = Go(s, "go depth 3");
+  EXPECT_NE(text.find("info multipv 1 depth 3"), std::string::npos) << EngineSession::Escape(text);
+  EXPECT_EQ(text.find("book move"), std::string::npos) << EngineSession::Escape(text);
+  s.Send("setoption name UCI_AnalyseMode value false");
+  s.Send("position startpos");
+  EXPECT_EQ(Go(s, "go depth 3").find("info multipv"), std::string::npos);
 
   // An empty value, and the "<empty>" of the option line, unset the book.
   for (const char* unset :

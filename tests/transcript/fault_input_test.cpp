@@ -33,8 +33,9 @@ struct BusyCase {
 
 }  // namespace
 
+// Searches end at once at the end of input (console commands that work on,
+// such as perft and the EPD test, finish first: shell_long_command_input_test).
 TEST(FaultEndOfInput, WhileBusyTheEngineEndsWithStatusZero) {
-  const std::string epd = EngineSession::DataFile("wac.epd");
   const BusyCase cases[] = {
       {"console search", {{"sd 30", PROMPT}}, "go", "KQkq -\n\n"},
       {"uci go infinite", {{"uci", "uciok"}, {"isready", "readyok"}}, "go infinite", "depth 2 "},
@@ -44,8 +45,6 @@ TEST(FaultEndOfInput, WhileBusyTheEngineEndsWithStatusZero) {
        "KQkq -\n\n"},
       {"console analysis", {}, "analyze", ""},
       {"xboard analysis", {{"xboard", ""}, {"protover 2", "done=1"}}, "analyze", ""},
-      {"perft", {}, "perft 6", " - "},
-      {"epd test", {}, "epdtest " + epd + " 30", "bm "},
   };
   for (const BusyCase& c : cases) {
     SCOPED_TRACE(c.name);

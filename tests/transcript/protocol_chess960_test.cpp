@@ -187,7 +187,7 @@ TEST(Chess960Books, NoBookMoveInChess960Mode) {
   EXPECT_NE(text.find("info multipv 1 depth 2"), std::string::npos) << EngineSession::Escape(text);
   s.Send("setoption name UCI_Chess960 value false");
   s.Send("position startpos");
-  EXPECT_EQ(Go(s, "go depth 2").find("info"), std::string::npos);
+  EXPECT_EQ(Go(s, "go depth 2").find("info multipv"), std::string::npos);
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }

@@ -26,6 +26,14 @@ const char UCI_BLOCK[] =
     "option name OwnBook type check default true\n"
     "option name BookFile type string default <empty>\n"
     "option name UCI_Chess960 type check default false\n"
+    "option name Move Overhead type spin default 0 min 0 max 5000\n"
+    "option name UCI_ShowWDL type check default false\n"
+    "option name UCI_AnalyseMode type check default false\n"
+    "option name UCI_Opponent type string default <empty>\n"
+    "option name SyzygyPath type string default <empty>\n"
+    "option name SyzygyProbeDepth type spin default 1 min 1 max 100\n"
+    "option name Syzygy50MoveRule type check default true\n"
+    "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n"
     "uciok\n";
 
 // Runs a search in UCI mode and returns its output up to and including the

@@ -11,12 +11,23 @@ using namespace protocol;
 namespace {
 
 const char FEATURES[] =
-    "\nfeature myname=\"Velta 8.2 VQ\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 sigint=0 "
-    "sigterm=0 reuse=1 memory=1 smp=1 variants=\"normal,fischerandom\" done=1\n\n";
+    "\nfeature option=\"MultiPV -spin 1 1 64\"\n"
+    "feature option=\"OwnBook -check 1\"\n"
+    "feature option=\"BookFile -file \"\n"
+    "feature option=\"UCI_LimitStrength -check 0\"\n"
+    "feature option=\"UCI_Elo -spin 2100 1200 2400\"\n"
+    "feature option=\"LimitKNPS -spin 9999 1 9999\"\n"
+    "feature option=\"Move Overhead -spin 0 0 5000\"\n"
+    "feature option=\"SyzygyPath -path \"\n"
+    "feature option=\"SyzygyProbeDepth -spin 1 1 100\"\n"
+    "feature option=\"Syzygy50MoveRule -check 1\"\n"
+    "feature option=\"SyzygyProbeLimit -spin 7 0 7\"\n"
+    "feature myname=\"Velta 8.2 VQ\" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 sigint=0 "
+    "sigterm=0 reuse=1 memory=1 smp=1 egt=\"syzygy\" variants=\"normal,fischerandom\" done=1\n\n";
 
 }  // namespace
 
-TEST(Xboard, HandshakePrintsTheFeatureLineBetweenEmptyLines) {
+TEST(Xboard, HandshakePrintsTheOptionsAndTheFeatureLineBetweenEmptyLines) {
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   s.Send("xboard");

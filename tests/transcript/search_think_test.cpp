@@ -148,9 +148,10 @@ TEST(SearchThink, MateWithinTheSearchedDepthEndsTheThinking) {
   ASSERT_TRUE(s.Ok()) << s.Failure();
   const std::vector<ThinkingLine> lines = ThinkingLines(text);
   ASSERT_FALSE(lines.empty()) << EngineSession::Escape(text);
-  // Mate in two (score 32765) stops once the depth reaches 3.
+  // Mate in two (score 32765, which xboard reads as 100002) stops once the
+  // depth reaches 3.
   EXPECT_EQ(lines.back().depth, 3);
-  EXPECT_EQ(lines.back().score, 32765);
+  EXPECT_EQ(lines.back().score, 100002);
   EXPECT_EQ(lines.back().line, "10. Nf6+ gxf6 11. Bxf7# {+Mate in 2} ");
   EXPECT_NE(text.find("\nmove d5f6\n\n"), std::string::npos) << EngineSession::Escape(text);
   s.Send("quit");

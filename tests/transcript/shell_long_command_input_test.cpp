@@ -1,7 +1,7 @@
 // Long commands answer input at once: perft, the EPD test (inside its
 // searches and between positions), mt, book import and load end the program
-// on quit and at the end of input, and stop (the EPD test: its position) on
-// exit, each within a bound from the moment the line is sent. Lines typed
+// on quit and stop (the EPD test: its position) on exit, each within a bound
+// from the moment the line is sent; at the end of input they finish first. Lines typed
 // during a book import run after it, in order.
 #include <gtest/gtest.h>
 
@@ -87,16 +87,56 @@ TEST(LongCommandInput, QuitEndsTheProgramAtOnce) {
   }
 }
 
-TEST(LongCommandInput, EndOfInputEndsTheProgramAtOnce) {
-  for (const LongCommand& c : COMMANDS) {
+// At the end of input a console command finishes its work, prints all of it
+// and then the program ends with status 0: a script that pipes work into the
+// engine gets its answer. Each command is given work of a few seconds at most.
+TEST(LongCommandInput, EndOfInputLetsTheCommandFinish) {
+  struct FinishCase {
+    const char* name;
+    SessionFiles files;
+    const char* command;
+    const char* lastOutput;  // printed only when the work is done
+  };
+  const FinishCase cases[] = {
+      {"perft", {}, "perft 5", " Nodes: 4865609\n"},
+      {"epdtest", {{"two.epd", Repeated(UNSOLVED, 2)}}, "epdtest two.epd 0.5", "Score: 0 / 2\n"},
+      {"mt",
+       {{"few.fen", Repeated(EngineSession::DataText("symmetry.epd"), 20) + LAST_MT_LINE + "\n"}},
+       "mt few.fen",
+       LAST_MT_LINE},
+      {"book import",
+       {{"few.pgn", Repeated(EngineSession::DataText("games_sample.pgn"), 4)}},
+       "book import few.pgn",
+       "Games: 1000,"},
+      {"load",
+       {{"few.fen",
+         Repeated("8/8/8/8/8/8/8/K6k w - - 0 1\n", 5000) + "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"}},
+       "load few.fen 5001",
+       "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+  };
+  for (const FinishCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EngineSession s(c.files());
-    ASSERT_TRUE(StartCommand(s, c)) << s.Failure();
-    const long long start = EngineSession::NowMs();
+    EngineSession s(c.files);
+    ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+    s.Send(c.command);
     s.CloseInput();
+    const std::string text = s.ReadUntil(c.lastOutput, WAIT_MS);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
     EXPECT_EQ(s.WaitExit(WAIT_MS), 0);
-    EXPECT_LE(EngineSession::NowMs() - start, EngineSession::ExitBoundMs());
   }
+}
+
+// A command whose work has no end (load from a file without end) still
+// obeys exit, and so does one typed before the end of input: the program then
+// ends with the command loop.
+TEST(LongCommandInput, ExitBeforeTheEndOfInputStillStopsTheCommand) {
+  EngineSession s;
+  ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+  s.Send("load /dev/zero 1000000000000");
+  s.ReadFor(300);
+  s.Send("exit");
+  s.CloseInput();
+  EXPECT_EQ(s.WaitExit(WAIT_MS), 0);
 }
 
 TEST(LongCommandInput, ExitStopsTheCommandAtOnce) {

@@ -91,15 +91,25 @@ TEST(AttackTables, SliderExamples) {
   EXPECT_EQ(CountBits(QueenAttacks(E4, 0)), 27);
 }
 
-TEST(AttackTables, MagicLookupsAgreeWithRayWalks) {
+// Both slider indexings (the magic product everywhere, pext where the
+// processor has it) against the ray walk; where there is no pext both rounds
+// use the magics.
+TEST(AttackTables, SliderLookupsAgreeWithRayWalks) {
   InitBoardForTests();
-  U64 x = 0x9E3779B97F4A7C15ULL;
-  for (int f = 0; f < 64; ++f) {
-    for (int i = 0; i < 200; ++i) {
-      x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-      U64 occ = x & (x >> 3);
-      ASSERT_EQ(BishopAttacks(f, occ), WalkAttacks(f, occ, true)) << f;
-      ASSERT_EQ(RookAttacks(f, occ), WalkAttacks(f, occ, false)) << f;
+  const bool hadPext = SlidersUsePext();
+  for (int round = 0; round < 2; ++round) {
+    const bool pext = UsePextForSliders(round == 1);
+    U64 x = 0x9E3779B97F4A7C15ULL;
+    for (int f = 0; f < 64; ++f) {
+      for (int i = 0; i < 200; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        U64 occ = x & (x >> 3);
+        ASSERT_EQ(BishopAttacks(f, occ), WalkAttacks(f, occ, true)) << f << " pext " << pext;
+        ASSERT_EQ(RookAttacks(f, occ), WalkAttacks(f, occ, false)) << f << " pext " << pext;
+      }
+      ASSERT_EQ(RookAttacks(f, 0), WalkAttacks(f, 0, false)) << f;
+      ASSERT_EQ(BishopAttacks(f, ~0ULL), WalkAttacks(f, ~0ULL, true)) << f;
     }
   }
+  UsePextForSliders(hadPext);
 }

@@ -48,6 +48,27 @@ TEST(SearchDriverLimits, SetTimeLeftReplacesDepthAndNodeLimits) {
   EXPECT_EQ(limits.increment, 2000);
 }
 
+// The move overhead comes off the hard limit (the soft limit stays half of
+// it); a budget smaller than the overhead leaves 1 ms, and no limit stays none.
+TEST(SearchDriverLimits, MoveOverheadComesOffTheBudget) {
+  SearchLimits limits;
+  limits.increment = 0;
+  limits.moveOverhead = 30;
+  SetTimeLeft(limits, 60000);  // 3000 ms without the overhead
+  EXPECT_EQ(limits.hardLimit, 2970);
+  EXPECT_EQ(limits.softLimit, 1485);
+  EXPECT_EQ(limits.timeLeft, 60000);
+  SetTimeLeft(limits, 400);  // 20 ms: less than the overhead
+  EXPECT_EQ(limits.hardLimit, 1);
+  limits.moveOverhead = 0;
+  SetTimeLeft(limits, 60000);
+  EXPECT_EQ(limits.hardLimit, 3000);
+  EXPECT_EQ(limits.softLimit, 1500);
+  EXPECT_EQ(LessOverhead(0, 30), 0);
+  EXPECT_EQ(LessOverhead(1000, 30), 970);
+  EXPECT_EQ(LessOverhead(1000, 0), 1000);
+}
+
 TEST(SearchDriverLimits, ExpectedTimeIsExactAndNeverOverflows) {
   EXPECT_EQ(ExpectedMs(1000000, 200000), 5000);
   EXPECT_EQ(ExpectedMs(1999, 1000), 1999);

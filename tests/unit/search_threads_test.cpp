@@ -92,6 +92,63 @@ TEST_F(SearchThreads, FourThreadsPlayALegalMoveInEveryBenchPosition) {
   }
 }
 
+// The lines of a search with helpers, as the report hook sees them after each
+// iteration: the depth and the main worker's line.
+struct ShownLines {
+  std::vector<std::pair<int, PVLine>> lines;
+  static bool Record(SearchWorker& main, const IterationReport& report) {
+    static_cast<ShownLines*>(main.m_shared->m_hooks.m_context)
+        ->lines.push_back({report.depth, main.m_bestPV});
+    return false;
+  }
+};
+
+// The middlegame positions of the bench (both sides with a queen or two
+// rooks and minor pieces left), searched with four threads: from depth 10 on
+// every shown line is at least six moves long, unless the game ends in it,
+// and every move of it is legal. Helpers fill the table, and the main
+// worker's own line ends at their entries; it goes on from the table.
+TEST_F(SearchThreads, FourThreadLinesGoOnThroughTableHits) {
+  ASSERT_EQ(SetThreads(*m_engine, 4), 4);
+  SetHashSize(m_engine->m_shared.m_table, 16);
+  const int depth = 10 - LESS;
+  int checked = 0;
+  for (const std::string& fen : BenchPositions()) {
+    Position root;
+    ASSERT_TRUE(root.ReadFEN(fen.c_str())) << fen;
+    if (root.m_pieceUnits[WHITE] < 20 || root.m_pieceUnits[BLACK] < 20) continue;
+    SearchLimits& limits = m_engine->m_shared.m_limits;
+    limits = SearchLimits();
+    limits.hardLimit = limits.softLimit = 0;
+    limits.depthLimit = depth;
+    ShownLines shown;
+    SearchHooks hooks;
+    hooks.m_context = &shown;
+    hooks.m_iteration = ShownLines::Record;
+    StartSearch(*m_engine, root, THINK_POLICY, hooks);
+    RunSearch(*m_engine, THINK_POLICY);
+    for (const auto& entry : shown.lines) {
+      if (entry.first < depth) continue;
+      const PVLine& line = entry.second;
+      Position pos = root;
+      for (int i = 0; i < line.length; ++i) {
+        ASSERT_TRUE(IsLegal(pos, line.moves[i])) << fen << " move " << i;
+        pos.MakeMove(line.moves[i]);
+      }
+      MoveList list;
+      pos.GenerateAll(list);
+      bool gameGoesOn = false;
+      for (int i = 0; i < list.count && !gameGoesOn; ++i)
+        gameGoesOn = IsLegal(pos, list.entries[i].move);
+      if (gameGoesOn) {
+        EXPECT_GE(line.length, 6) << fen << " depth " << entry.first;
+      }
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 10);
+}
+
 TEST_F(SearchThreads, ThreadCountChangesBetweenSearches) {
   const std::string fen = BenchPositions().at(1);
   for (int threads : {3, 1, 8, 2}) {

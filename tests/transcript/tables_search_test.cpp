@@ -1,0 +1,105 @@
+// The endgame tables through the program: loading through each interface,
+// the console's tb, and searches from positions in the tables (table
+// scores, tbhits, a move that keeps the win). Skipped without the table
+// folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/engine_session.h"
+#include "transcript/protocol_helpers.h"
+
+using namespace protocol;
+
+namespace {
+
+std::string DataFolder() {
+  const char* env = getenv("VELTA_SYZYGY_DATA");
+  const std::string folder = env ? env : VELTA_SYZYGY_DATA;
+  FILE* f = fopen((folder + "/KQvK.rtbw").c_str(), "rb");
+  if (!f) return "";
+  fclose(f);
+  return folder;
+}
+
+TEST(TablesSearch, UciLoadsSearchesWithTableScoresAndKeepsTheWin) {
+  const std::string folder = DataFolder();
+  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
+  EngineSession s;
+  ASSERT_TRUE(StartUci(s)) << s.Failure();
+  // Without tables the info lines have no tbhits.
+  s.Send("position fen 8/8/8/4k3/8/8/8/KQ6 w - - 0 1");
+  std::string text = s.Command("go depth 3", "bestmove ");
+  EXPECT_EQ(text.find("tbhits"), std::string::npos) << text;
+  s.ReadUntil("\n");
+
+  s.Send("setoption name SyzygyPath value /nonexistent:" + folder);
+  const std::string loaded = Sync(s);
+  EXPECT_EQ(Count(loaded, "\n"), 2) << loaded;
+  EXPECT_NE(loaded.find("info string syzygy: no folder /nonexistent\n"), std::string::npos);
+  EXPECT_NE(loaded.find("info string syzygy: "), std::string::npos);
+  EXPECT_NE(loaded.find(" tables, up to "), std::string::npos) << loaded;
+
+  // Queen and king against king: a table win at once, with tbhits; the
+  // move played keeps the queen.
+  s.Send("position fen 8/8/8/4k3/8/8/8/KQ6 w - - 0 1");
+  text = s.Command("go depth 6", "bestmove ");
+  text += s.ReadUntil("\n");
+  EXPECT_NE(text.find("score cp 19999"), std::string::npos) << text;
+  EXPECT_NE(text.find(" tbhits "), std::string::npos) << text;
+  // Every winning move shows the same score; the line shown is still the
+  // one played.
+  const size_t pv = text.rfind(" pv ");
+  const size_t best = text.rfind("bestmove ");
+  ASSERT_NE(pv, std::string::npos);
+  ASSERT_NE(best, std::string::npos);
+  EXPECT_EQ(text.substr(pv + 4, 4), text.substr(best + 9, 4)) << text;
+  // Fifty-move counter at 98: only a mate wins in time.
+  s.Send("position fen k7/2K5/8/8/8/8/8/1Q6 w - - 98 100");
+  text = s.Command("go depth 5", "bestmove ");
+  text += s.ReadUntil("\n");
+  EXPECT_NE(text.find("score mate 1 "), std::string::npos) << text;
+  // A drawn position shows a draw.
+  s.Send("position fen 8/8/8/3rk3/8/8/8/KR6 w - - 0 1");
+  text = s.Command("go depth 5", "bestmove ");
+  text += s.ReadUntil("\n");
+  EXPECT_NE(text.find("score cp 0 "), std::string::npos) << text;
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+TEST(TablesSearch, VeltaIniNamesTheFolders) {
+  const std::string folder = DataFolder();
+  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
+  EngineSession s({{"Velta.ini", "SyzygyPath " + folder + ":/nonexistent\n"}});
+  const std::string text = s.ReadUntil(PROMPT);
+  EXPECT_NE(text.find("syzygy: no folder /nonexistent\nsyzygy: "), std::string::npos) << text;
+  EXPECT_NE(text.find(" tables, up to "), std::string::npos) << text;
+  s.Command("setboard 8/8/8/4k3/8/8/8/KQ6 w - - 0 1", PROMPT);
+  EXPECT_EQ(s.Command("tb", PROMPT), std::string("wdl 2 dtz 17\n") + PROMPT);
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+TEST(TablesSearch, ConsoleAndXboardLoadAndTbProbesTheGamePosition) {
+  const std::string folder = DataFolder();
+  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
+  EngineSession s;
+  ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+  EXPECT_EQ(s.Command("tb", PROMPT), std::string("no table\n") + PROMPT);
+  std::string text = s.Command("egtpath syzygy " + folder, PROMPT);
+  EXPECT_EQ(text.find("syzygy: "), 0u) << text;
+  s.Command("setboard 8/8/8/4k3/8/8/8/KQ6 w - - 0 1", PROMPT);
+  EXPECT_EQ(s.Command("tb", PROMPT), std::string("wdl 2 dtz 17\n") + PROMPT);
+  s.Command("setboard 8/8/8/4k3/8/8/8/KQ6 b - - 0 1", "Black(1): ");
+  EXPECT_EQ(s.Command("tb", "Black(1): "), "wdl -2 dtz -18\nBlack(1): ");
+  s.Command("setboard 4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", PROMPT);
+  EXPECT_EQ(s.Command("tb", PROMPT), std::string("no table\n") + PROMPT);
+  // egtpath of another kind of table changes nothing.
+  EXPECT_EQ(s.Command("egtpath gaviota /tmp", PROMPT), PROMPT);
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+}  // namespace
