@@ -12,11 +12,15 @@
 #                                     web/engine/velta.js and web/engine/velta.wasm,
 #                                     built with Emscripten (emcmake, em++)
 #   make clean                        removes what this Makefile built
+#   make release                      the release files in dist/ (static programs
+#                                     for four Linux processors, the Windows
+#                                     program, the .deb, SHA256SUMS; see
+#                                     tests/scripts/release.sh)
 #
 # Only the engine is built (no tests, so GoogleTest is not needed). Each
 # compiler gets its own build folder under build-make/, so switching
 # compilers never mixes two CMake caches. The program is the portable one
-# (any x86-64 processor; see README.md, "Building the three programs").
+# (any x86-64 processor; see README.md, "Building the programs").
 
 ROOT := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 
@@ -29,7 +33,7 @@ TARGET := $(if $(filter /%,$(EXE)),$(EXE),$(ROOT)/$(EXE))
 COMPILER := $(shell command -v $(CXX) 2>/dev/null)
 BUILD_DIR := $(ROOT)/build-make/$(subst /,_,$(subst +,x,$(CXX)))
 
-.PHONY: all clean profile-build wasm FORCE
+.PHONY: all clean profile-build release wasm FORCE
 
 all: $(TARGET)
 
@@ -98,3 +102,6 @@ FORCE:
 clean:
 	rm -rf "$(ROOT)/build-make"
 	rm -f "$(ROOT)/velta" "$(ROOT)/web/engine/velta.js" "$(ROOT)/web/engine/velta.wasm"
+
+release:
+	bash "$(ROOT)/tests/scripts/release.sh"

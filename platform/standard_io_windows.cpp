@@ -3,9 +3,10 @@
 // that buffer: the same for a pipe, a console and a file, where Windows has
 // no single call that tells whether a read would wait (PeekNamedPipe works
 // on Windows' own pipes only, a console hands out a line only once Enter is
-// pressed). Output stays in text mode, so lines go out ending in CR LF, and
-// is sent on at each line end: the C library of this system buffers a "line
-// buffered" stream fully.
+// pressed). Output is written in binary mode, so lines end in LF alone as on
+// Linux (the same bytes; interfaces read either line end, and a console
+// starts a new line at LF), and is sent on at each line end: the C library
+// of this system buffers a "line buffered" stream fully.
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
@@ -82,6 +83,12 @@ unsigned __stdcall ReadStandardInput(void*) {
   }
 }
 
+// Standard output is in binary mode from the first byte on: the banner, and
+// the bench run from the command line, come before PrepareStandardStreams.
+struct BinaryOutput {
+  BinaryOutput() { _setmode(_fileno(stdout), _O_BINARY); }
+} s_binaryOutput;
+
 void StartReader() {
   if (s_input.m_started) return;
   s_input.m_started = true;
@@ -108,7 +115,11 @@ void PrepareStandardStreams() {
   StartReader();
 }
 
-bool InputIsTerminal() { return _isatty(0) != 0; }
+// A console, not _isatty's character devices (which take in the NUL device).
+bool InputIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
 
 void IgnoreInterrupts() { signal(SIGINT, SIG_IGN); }
 

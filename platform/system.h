@@ -34,6 +34,12 @@ SystemThread* StartThread(void (*run)(void*), void* argument, size_t stackBytes)
 // Waits for the thread to end and releases it.
 void JoinThread(SystemThread* thread);
 
+// The first size bytes of the file open as fd, mapped read-only for random
+// access (the file may be closed afterwards); nullptr when it cannot be
+// mapped. Released with UnmapFileView.
+const void* MapFileForReading(int fd, size_t size);
+void UnmapFileView(const void* data, size_t size);
+
 // fopen for the text files (positions, games, Velta.ini, the log): their
 // bytes are read and written as they are on every system, so a file reads
 // the same everywhere (a carriage return before a line feed included), and a

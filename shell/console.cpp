@@ -47,7 +47,7 @@ char* ReadInput(char* buffer) {
 bool ReadInputLine(char* buffer) {
   FlushOutput();
   // Nothing after the line is taken from the pipe, and stray zero bytes are
-  // logged as read.
+  // logged as read (the platform's line reader, with the buffer's capacity).
   const int length = ReadInputLine(buffer, LINE_BUFFER);
   if (length == 0) {
     buffer[0] = 0;

@@ -3,8 +3,6 @@
 // size and layout. A file that fails a check is unmapped and reported, and
 // its table goes on without it.
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/system.h"
 #include "tables/syzygy.h"
 #include "tables/syzygy_tables.h"
 
@@ -341,13 +340,13 @@ const char* ReadHeader(SyzygyTable& t, const MappedFile& file, bool dtz, const i
 }
 
 void UnmapFile(MappedFile& file) {
-  if (file.m_data) munmap(const_cast<uint8_t*>(file.m_data), file.m_size);
+  if (file.m_data) UnmapFileView(file.m_data, file.m_size);
   file = MappedFile();
 }
 
 // Maps a whole file read-only. Returns nullptr or what went wrong.
 const char* MapFile(const std::string& path, MappedFile& file) {
-  const int fd = open(path.c_str(), O_RDONLY);
+  const int fd = OpenForReading(path.c_str());
   if (fd < 0) return "cannot be opened";
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -359,10 +358,9 @@ const char* MapFile(const std::string& path, MappedFile& file) {
     close(fd);
     return "wrong size";
   }
-  void* data = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+  const void* data = MapFileForReading(fd, size_t(st.st_size));
   close(fd);
-  if (data == MAP_FAILED) return "cannot be mapped";
-  madvise(data, size_t(st.st_size), MADV_RANDOM);
+  if (!data) return "cannot be mapped";
   file.m_data = static_cast<const uint8_t*>(data);
   file.m_size = size_t(st.st_size);
   return nullptr;

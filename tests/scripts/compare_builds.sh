@@ -4,8 +4,9 @@
 #   tests/scripts/compare_builds.sh [options] NAME=BINARY[=EMULATOR ...] ...
 #
 #   NAME=BINARY              a native build, e.g. x86-64=build/velta
-#   NAME=BINARY=EMULATOR     a cross build run under qemu-user, e.g.
-#                            "armhf=build-armhf/velta=qemu-arm -L /usr/arm-linux-gnueabihf"
+#   NAME=BINARY=EMULATOR     a cross build run under qemu-user or Wine, e.g.
+#                            "armhf=build-armhf/velta=qemu-arm -L /usr/arm-linux-gnueabihf",
+#                            "windows=build-windows/velta.exe=wine"
 #
 # Options:
 #   --perft-limit N   per position of perft.epd, the deepest depth whose count is

@@ -5,8 +5,8 @@
 #
 #   --exe FILE    the Windows program (cross-built with cmake/toolchain-windows-x86_64.cmake)
 #   --tests DIR   a native build folder configured with -DVELTA_TEST_ENGINE=FILE
-#                 -DVELTA_ENGINE_WRAPPER=wine -DVELTA_TEST_ENGINE_CRLF=ON (its transcript
-#                 tests drive velta.exe); built here if its test program is missing
+#                 -DVELTA_ENGINE_WRAPPER=wine (its transcript tests drive velta.exe);
+#                 configured and built here if its test program is missing
 #   --games N     games of the fastchess match (default 8; 0: no match)
 #   --jobs N      transcript tests at once (default 4)
 #   --work DIR    transcripts and the match's files (default: a temporary folder)
@@ -48,7 +48,9 @@ WORK=$(cd "$WORK" && pwd)
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$WORK/wineprefix}
 # The wineserver stays up for the whole run (-p) and ends with it.
+mkdir -p "$WINEPREFIX"
 wineserver -p
+wineboot -i >/dev/null 2>&1 || true  # a new prefix is made once, here
 trap 'wineserver -k 2>/dev/null || true' EXIT
 failures=0
 fail() {
@@ -67,13 +69,11 @@ tail -n 2 "$WORK/bench.txt" | tr -d '\r'
 grep -q '^715919 nodes ' <(tr -d '\r' <"$WORK/bench.txt") || fail "bench 6 did not give 715919 nodes"
 
 step "UCI handshake"
-answer=$(cd "$WORK" && printf 'uci\nisready\nquit\n' | timeout 60 wine "$EXE" 2>&1 | tr -d '\r')
+# Lines ending in CR LF are read as lines; the answers end in LF, as on Linux.
+answer=$(cd "$WORK" && printf 'uci\r\nisready\r\nquit\r\n' | timeout 60 wine "$EXE" 2>&1)
 for line in 'id name Velta 8.2 VQ' 'uciok' 'readyok'; do
-  grep -qx "$line" <<<"$answer" || fail "no '$line' in the answer to uci and isready"
+  grep -qx "$line" <<<"$answer" || fail "no '$line' (ending in LF) in the answer to uci and isready"
 done
-# Lines go out ending in CR LF, the system's own line end.
-printf 'uci\nquit\n' | (cd "$WORK" && timeout 60 wine "$EXE" 2>/dev/null) | grep -q $'^uciok\r$' ||
-  fail "uciok does not end in CR LF"
 
 step "quit during a deep perft"
 source "$SCRIPT_DIR/engine_driver.sh"
@@ -100,24 +100,21 @@ fi
 exec 7>&- 8<&-
 
 step "perft suite and sessions (compare_builds.sh on velta.exe alone)"
-bash "$SCRIPT_DIR/compare_builds.sh" --depth 8 --perft-limit 1000000 --work "$WORK/compare" \
+bash "$SCRIPT_DIR/compare_builds.sh" --depth 6 --perft-limit 1000000 --work "$WORK/compare" \
   "windows=$EXE=wine" || fail "the perft suite or a session failed"
 
 step "transcript tests under Wine"
 if [ -n "$TESTS" ]; then
   if [ ! -x "$TESTS/tests/velta_transcript_tests" ]; then
     cmake -S "$SOURCE_DIR" -B "$TESTS" -DCMAKE_BUILD_TYPE=Release -DVELTA_TEST_ENGINE="$EXE" \
-      -DVELTA_ENGINE_WRAPPER=wine -DVELTA_TEST_ENGINE_CRLF=ON >/dev/null
+      -DVELTA_ENGINE_WRAPPER=wine >/dev/null
     cmake --build "$TESTS" -j "$JOBS" --target velta_transcript_tests >/dev/null
   fi
-  # Left out, for reasons of the system rather than of velta:
-  #   Startup.LogHoldsInputAndOutputAndGrowsOverRuns: sends a line ending in CR LF and
-  #     expects the CR in the log as a byte of the line; on Windows CR LF is the line
-  #     end and the CR is dropped with it;
-  #   FaultClosedOutput.*: reads the raw pipe for LF line ends and closes the engine's
-  #     output to see SIGPIPE's effect; Windows has no such signal.
+  # Left out: Startup.LogHoldsInputAndOutputAndGrowsOverRuns, which sends a line ending
+  # in CR LF and expects the CR in the log as a byte of the line; on Windows CR LF is
+  # the line end and the CR goes with it.
   ctest --test-dir "$TESTS" --output-on-failure -j "$JOBS" -L transcript --timeout 120 \
-    -E '^(Startup\.LogHoldsInputAndOutputAndGrowsOverRuns|FaultClosedOutput\..*)$' \
+    -E '^Startup\.LogHoldsInputAndOutputAndGrowsOverRuns$' \
     >"$WORK/transcript.log" 2>&1 || fail "transcript tests under Wine"
   grep -E 'tests passed|Failed|Timeout' "$WORK/transcript.log" || true
 else

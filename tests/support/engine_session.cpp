@@ -200,7 +200,7 @@ bool EngineSession::Pump(int timeoutMs) {
   if (fds[0].revents) {
     ssize_t n = read(m_stdout, buffer, sizeof buffer);
     if (n > 0)
-      AppendOutput(buffer, size_t(n));
+      m_output.append(buffer, size_t(n));
     else if (n == 0 || (errno != EINTR && errno != EAGAIN))
       CloseFd(m_stdout);
   }
@@ -212,23 +212,6 @@ bool EngineSession::Pump(int timeoutMs) {
       CloseFd(m_stderr);
   }
   return m_stdout >= 0;
-}
-
-void EngineSession::AppendOutput(const char* bytes, size_t size) {
-  const size_t old = m_output.size();
-  m_output.append(bytes, size);
-#ifdef VELTA_ENGINE_CRLF
-  // Each CR LF becomes LF, also when the two came in different reads.
-  size_t from = old > m_consumed ? old - 1 : m_consumed;
-  size_t to = from;
-  for (size_t i = from; i < m_output.size(); ++i) {
-    if (m_output[i] == '\r' && i + 1 < m_output.size() && m_output[i + 1] == '\n') continue;
-    m_output[to++] = m_output[i];
-  }
-  m_output.resize(to);
-#else
-  (void)old;
-#endif
 }
 
 std::string EngineSession::ReadUntil(const std::string& marker, int timeoutMs) {

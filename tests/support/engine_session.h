@@ -123,9 +123,6 @@ class EngineSession {
   // Reads whatever the pipes hold, waiting at most timeoutMs for something
   // to arrive; false once standard output has reached its end.
   bool Pump(int timeoutMs);
-  // Appends what the engine wrote (with CR LF read as LF for an engine that
-  // ends its lines so).
-  void AppendOutput(const char* bytes, size_t size);
   void CloseFd(int& fd);
   void Kill();
 
