@@ -82,13 +82,15 @@ int64_t NodePauseMs(U64 nodes, int nodeRate, int64_t elapsedMs, int timeLeft, in
   return pause > 0 ? pause : 0;
 }
 
-int64_t ReportPauseMs(U64 nodes, int nodeRate, int64_t elapsedMs, int timeLeft) {
+int64_t ReportPauseMs(U64 nodes, int nodeRate, int64_t elapsedMs, int timeLeft, int hardLimit) {
   if (nodeRate <= 0) return 0;
   const int64_t expected = ExpectedMs(nodes, nodeRate);
-  const int64_t pause = expected - elapsedMs;
+  int64_t pause = expected - elapsedMs;
   if (pause <= 0) return 0;
-  if (timeLeft != 0 && expected < timeLeft / 2) return 0;
-  return pause;
+  if (timeLeft == 0) return pause;
+  if (expected < timeLeft / 2) return 0;
+  if (expected > hardLimit) pause = hardLimit - elapsedMs;
+  return pause > 0 ? pause : 0;
 }
 
 namespace {
@@ -122,8 +124,8 @@ void Throttle(SearchWorker& main) {
 void ThrottleReport(SearchWorker& main) {
   const SharedSearch& shared = *main.m_shared;
   const SearchLimits& limits = shared.m_limits;
-  PauseWatchingInput(
-      main, ReportPauseMs(main.m_nodes, limits.nodeRate, ElapsedMs(shared), limits.timeLeft));
+  PauseWatchingInput(main, ReportPauseMs(main.m_nodes, limits.nodeRate, ElapsedMs(shared),
+                                         limits.timeLeft, limits.hardLimit));
 }
 
 // --- Clock time to limits -----------------------------------------------------

@@ -57,8 +57,10 @@ int64_t ExpectedMs(U64 nodes, int nodeRate);
 int64_t NodePauseMs(U64 nodes, int nodeRate, int64_t elapsedMs, int timeLeft, int hardLimit);
 
 // The pause before an iteration report: taken only without a clock, or when
-// it would end at or after half of the clock.
-int64_t ReportPauseMs(U64 nodes, int nodeRate, int64_t elapsedMs, int timeLeft);
+// it would end at or after half of the clock; like a node's pause it never
+// reaches past hardLimit then, or a slowed search on a short clock (whose
+// first iteration always completes) would overstep its time.
+int64_t ReportPauseMs(U64 nodes, int nodeRate, int64_t elapsedMs, int timeLeft, int hardLimit);
 
 // The hard and soft limits for t milliseconds on the clock with the given
 // increment: a twentieth of the clock, plus the increment while the clock

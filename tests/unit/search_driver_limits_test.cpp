@@ -95,15 +95,27 @@ TEST(SearchDriverLimits, NodePauseKeepsToTheRateAndTheHardLimit) {
   EXPECT_EQ(NodePauseMs(1000000, -1, 0, 60000, 3000), 0);
 }
 
-TEST(SearchDriverLimits, ReportPauseOnlyWithoutClockOrPastHalfOfIt) {
-  EXPECT_EQ(ReportPauseMs(1000000, 200000, 3000, 0), 2000);
-  // The pause would end at 5000 ms, before half of a 60 s clock: none.
-  EXPECT_EQ(ReportPauseMs(1000000, 200000, 3000, 60000), 0);
-  // It ends at or after half of a 10 s clock: taken.
-  EXPECT_EQ(ReportPauseMs(1000000, 200000, 3000, 10000), 2000);
-  EXPECT_EQ(ReportPauseMs(1000000, 200000, 3000, 10001), 2000);
-  EXPECT_EQ(ReportPauseMs(1000000, 200000, 3000, 10002), 0);
-  EXPECT_EQ(ReportPauseMs(1000000, 0, 0, 0), 0);
+TEST(SearchDriverLimits, ReportPauseOnlyWithoutClockOrPastHalfOfItAndNotPastTheHardLimit) {
+  struct Case {
+    int64_t elapsed;
+    int timeLeft, hardLimit;
+    int64_t pause;
+  };
+  // 1000000 nodes at 200000 per second should have taken 5000 ms.
+  const Case CASES[] = {
+      {3000, 0, 0, 2000},         // no clock: the whole pause
+      {3000, 60000, 30000, 0},    // it would end before half of a 60 s clock: none
+      {3000, 10000, 9000, 2000},  // it ends at or after half of a 10 s clock: taken
+      {3000, 10001, 9000, 2000},  //
+      {3000, 10002, 9000, 0},     //
+      {3000, 10000, 4000, 1000},  // but never past the hard limit
+      {3000, 10000, 3000, 0},     //
+      {3500, 6000, 3000, 0},      // already past it
+  };
+  for (const Case& c : CASES)
+    EXPECT_EQ(ReportPauseMs(1000000, 200000, c.elapsed, c.timeLeft, c.hardLimit), c.pause)
+        << c.elapsed << " " << c.timeLeft << " " << c.hardLimit;
+  EXPECT_EQ(ReportPauseMs(1000000, 0, 0, 0, 0), 0);
 }
 
 // However long a pause of strength limiting would be (here ten seconds at
