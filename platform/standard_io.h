@@ -25,7 +25,7 @@ void IgnoreInterrupts();
 // the buffer filled). Returns the number of bytes kept, 0 at the end of input.
 // The bytes are the line as sent, but that on Windows a carriage return just
 // before the line feed is dropped there (CR LF is that system's line end).
-int ReadInputLine(char* buffer, int capacity);
+int ReadStandardInputLine(char* buffer, int capacity);
 
 // What a look at standard input found, without waiting.
 enum InputPoll {

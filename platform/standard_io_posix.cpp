@@ -26,7 +26,7 @@ bool InputIsTerminal() { return isatty(0) != 0; }
 
 void IgnoreInterrupts() { signal(SIGINT, SIG_IGN); }
 
-int ReadInputLine(char* buffer, int capacity) {
+int ReadStandardInputLine(char* buffer, int capacity) {
   int length = 0;
   while (length < capacity - 1) {
     int c = getchar();

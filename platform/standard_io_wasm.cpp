@@ -41,7 +41,7 @@ bool InputIsTerminal() { return false; }
 
 void IgnoreInterrupts() {}
 
-int ReadInputLine(char* buffer, int capacity) {
+int ReadStandardInputLine(char* buffer, int capacity) {
   for (;;) {
     const int copied = velta_input_take(buffer, capacity - 1);
     if (copied > 0) return copied;

@@ -123,7 +123,7 @@ bool InputIsTerminal() {
 
 void IgnoreInterrupts() { signal(SIGINT, SIG_IGN); }
 
-int ReadInputLine(char* buffer, int capacity) {
+int ReadStandardInputLine(char* buffer, int capacity) {
   StartReader();
   EnterCriticalSection(&s_input.m_lock);
   int length = 0;

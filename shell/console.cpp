@@ -48,7 +48,7 @@ bool ReadInputLine(char* buffer) {
   FlushOutput();
   // Nothing after the line is taken from the pipe, and stray zero bytes are
   // logged as read (the platform's line reader, with the buffer's capacity).
-  const int length = ReadInputLine(buffer, LINE_BUFFER);
+  const int length = ReadStandardInputLine(buffer, LINE_BUFFER);
   if (length == 0) {
     buffer[0] = 0;
     return false;
