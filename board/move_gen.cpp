@@ -241,3 +241,15 @@ void Position::GenerateEvasions(MoveList& list) const {
     }
   }
 }
+
+bool Position::HasLegalMove() {
+  MoveList list;
+  GenerateAll(list);
+  for (int i = 0; i < list.count; ++i) {
+    if (MakeMove(list.entries[i].move)) {
+      UndoMove();
+      return true;
+    }
+  }
+  return false;
+}

@@ -160,6 +160,8 @@ struct Position {
   void GenerateCaptures(MoveList& list) const;
   void AddQuietChecks(MoveList& list) const;
   void GenerateEvasions(MoveList& list) const;
+  // Whether the side to move has a legal move (each move made and taken back).
+  bool HasLegalMove();
 
   // Consistency of all incremental views with the board: asserted after
   // every make and take-back in builds with assertions on.

@@ -14,25 +14,9 @@
 #include "shell/shell.h"
 #include "shell/variant.h"
 
-namespace {
-
-bool HasLegalMove(Position& pos) {
-  MoveList list;
-  pos.GenerateAll(list);
-  for (int i = 0; i < list.count; ++i) {
-    if (pos.MakeMove(list.entries[i].move)) {
-      pos.UndoMove();
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 bool GameResult(Position& pos, char* buffer) {
   const char* text = nullptr;
-  if (!HasLegalMove(pos)) {
+  if (!pos.HasLegalMove()) {
     if (pos.KingInCheck())
       text = pos.m_side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n";
     else
@@ -153,7 +137,7 @@ void ThinkOnce() {
     // A UCI interface waits for a bestmove: without a legal move it gets
     // "(none)", after the stop when the search was to go on until stopped.
     if (g_protocol != UCI) return;
-    if (!HasLegalMove(g_position)) {
+    if (!g_position.HasLegalMove()) {
       if (limits.infinite || limits.ponder) WaitForStop(engine.m_shared);
       if (!g_quitRequested) Out("\nbestmove (none)\n");
       return;

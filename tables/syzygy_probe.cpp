@@ -117,18 +117,6 @@ int ProbeTable(const Position& pos, bool dtz, int wdl, ProbeState& state) {
   return value + 1;
 }
 
-// Whether the side to move has a legal move.
-bool HasLegalMove(Position& pos) {
-  MoveList list;
-  pos.GenerateAll(list);
-  for (int i = 0; i < list.count; ++i)
-    if (pos.MakeMove(list.entries[i].move)) {
-      pos.UndoMove();
-      return true;
-    }
-  return false;
-}
-
 // The WDL value of pos from its captures (and, with pawnMoves, its pawn
 // moves) and the stored value. PROBE_ZEROING_BEST says that a zeroing move
 // is best (or the only kind of move), so the DTZ table cannot be asked.
@@ -211,7 +199,7 @@ int SearchDtz(Position& pos, ProbeState& state) {
     } else {
       v = -SearchDtz(pos, state);
     }
-    if (v == 1 && pos.InCheck() && !HasLegalMove(pos)) best = 1;  // a mate
+    if (v == 1 && pos.InCheck() && !pos.HasLegalMove()) best = 1;  // a mate
     if (!zeroing) v += Sign(v);
     if (v < best && Sign(v) == Sign(wdl)) best = v;
     pos.UndoMove();
@@ -263,7 +251,7 @@ bool RankRootMoves(Position& pos, const Move* moves, int count, bool useFiftyMov
       dtz += Sign(dtz);
     }
     // A mate is the quickest win of all.
-    if (dtz == 2 && pos.InCheck() && !HasLegalMove(pos)) dtz = 1;
+    if (dtz == 2 && pos.InCheck() && !pos.HasLegalMove()) dtz = 1;
     pos.UndoMove();
     if (state == PROBE_FAIL) return false;
 

@@ -45,18 +45,6 @@ Position FromFen(const char* fen, std::initializer_list<const char*> moves = {})
   return pos;
 }
 
-bool NoLegalMove(Position& pos) {
-  MoveList list;
-  pos.GenerateAll(list);
-  for (int i = 0; i < list.count; ++i) {
-    if (pos.MakeMove(list.entries[i].move)) {
-      pos.UndoMove();
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 TEST(ErrorModel, WeakensMoreAsTheLevelFallsAndNotAtTheNodeRateLevels) {
@@ -81,7 +69,7 @@ TEST(ErrorModel, WeakensMoreAsTheLevelFallsAndNotAtTheNodeRateLevels) {
 
 bool Mates(Position pos, Move m) {
   if (m == 0 || !pos.PlayGameMove(m)) return false;
-  return pos.KingInCheck() && NoLegalMove(pos);
+  return pos.KingInCheck() && !pos.HasLegalMove();
 }
 
 // Each position many times over, so that the model's draws go different ways.
@@ -148,9 +136,9 @@ TEST(ErrorModel, EveryLevelMatesWithARookOrAQueenAgainstABareKing) {
             PlayAtLevel(game, attacker ? elo : 2400, attacker ? LEVEL_NODES : DEFENDER_NODES);
         ASSERT_NE(m, 0u) << fen << ", level " << elo << ", ply " << ply;
         ASSERT_TRUE(game.PlayGameMove(m));
-        mated = NoLegalMove(game) && game.KingInCheck();
+        mated = !game.HasLegalMove() && game.KingInCheck();
         if (!mated) {
-          ASSERT_FALSE(NoLegalMove(game)) << "stalemate: " << fen << ", level " << elo;
+          ASSERT_FALSE(!game.HasLegalMove()) << "stalemate: " << fen << ", level " << elo;
         }
       }
       EXPECT_TRUE(mated) << fen << ", level " << elo;
