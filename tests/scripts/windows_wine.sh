@@ -126,7 +126,7 @@ if ((GAMES > 0)); then
   printf '#!/bin/sh\nexec wine %q "$@"\n' "$EXE" >"$WORK/velta-wine"
   chmod +x "$WORK/velta-wine"
   bash "$SOURCE_DIR/tests/interop/fastchess_match.sh" --games "$GAMES" --concurrency 2 \
-    "$WORK/velta-wine" "$WORK/match" tc=10+0.1 || {
+    "$WORK/velta-wine" "$WORK/match" tc=5+0.05 || {
     rc=$?
     if [ "$rc" -eq 77 ]; then echo "  skipped (no fastchess)"; else fail "the fastchess match"; fi
   }
