@@ -61,7 +61,7 @@ async function main() {
     Hash: { type: 'spin', default: 1, min: 1, max: 1024 },
     MultiPV: { type: 'spin', default: 1, min: 1, max: 64 },
     UCI_LimitStrength: { type: 'check', default: false },
-    UCI_Elo: { type: 'spin', default: 2100, min: 1200, max: 2400 },
+    UCI_Elo: { type: 'spin', default: 2100, min: 600, max: 2400 },
     LimitKNPS: { type: 'spin', default: 9999, min: 1, max: 9999 },
     Threads: { type: 'spin', default: 1, min: 1 },
     Ponder: { type: 'check', default: false },
