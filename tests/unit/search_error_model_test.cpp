@@ -35,6 +35,7 @@ Move PlayAtLevel(const Position& game, int elo, U64 nodes) {
 }
 
 Position FromFen(const char* fen, std::initializer_list<const char*> moves = {}) {
+  TestEngine();  // the tables (the keys among them) before any position is read
   Position pos;
   EXPECT_TRUE(pos.ReadFEN(fen)) << fen;
   for (const char* text : moves) {
