@@ -49,7 +49,11 @@ void RunLoopOn(const std::string& input, const std::string& outputFile) {
 class QuitDuringASearch : public TempFiles {};
 
 TEST_F(QuitDuringASearch, TheCommandLoopReturnsAndNoMoveIsPrinted) {
-  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  // The child is forked and runs the loop itself: the test process has no
+  // threads of its own to fork with, and re-running the program (the
+  // threadsafe style) fails under a user-mode emulator, which the program
+  // cannot exec by itself.
+  ::testing::FLAGS_gtest_death_test_style = "fast";
   const std::string output = Path("output.txt");
   struct Case {
     const char* name;
