@@ -10,19 +10,9 @@ velta=${1:?velta binary}
 out=${2:?output folder}
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
+source_root=$source_dir
 
-fastchess=""
-for candidate in "$source_dir/../shared/bin/fastchess" /work/shared/bin/fastchess \
-    "$(command -v fastchess 2>/dev/null)"; do
-  if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-    fastchess=$candidate
-    break
-  fi
-done
-if [ -z "$fastchess" ]; then
-  echo "SKIP: fastchess not found"
-  exit 77
-fi
+. "$source_root/tests/interop/find_fastchess.sh"
 if [ ! -x "$velta" ]; then
   echo "FAIL: no velta binary at $velta"
   exit 1

@@ -14,18 +14,7 @@ source_root=$(cd "$here/../.." && pwd)
 velta=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 out=$2
 
-fastchess=""
-for candidate in "${VELTA_FASTCHESS:-}" "$source_root/../shared/bin/fastchess" \
-    /work/shared/bin/fastchess "$(command -v fastchess 2>/dev/null)"; do
-  if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-    fastchess=$candidate
-    break
-  fi
-done
-if [ -z "$fastchess" ]; then
-  echo "SKIP: fastchess not found (set VELTA_FASTCHESS)"
-  exit 77
-fi
+. "$source_root/tests/interop/find_fastchess.sh"
 
 rm -rf "$out"
 mkdir -p "$out"

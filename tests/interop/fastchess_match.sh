@@ -22,8 +22,8 @@
 #   --opponent-option NAME=VALUE   a UCI option of the opponent (repeatable)
 #   --option NAME=VALUE            a UCI option of velta (repeatable)
 #   --maxthink S       count velta's moves that took more than S seconds (st=)
-# fastchess is looked for in $VELTA_FASTCHESS, <source>/../shared/bin/fastchess,
-# /work/shared/bin/fastchess, then on the PATH. The whole match may take five
+# fastchess is looked for as find_fastchess.sh says ($VELTA_FASTCHESS, then
+# ../shared/bin beside the source tree, then the PATH). The whole match may take five
 # minutes per game played at a time ($VELTA_FASTCHESS_TIMEOUT seconds, if set).
 # Leaves in OUTDIR: games.pgn, fastchess.log (every line exchanged with the
 # engines), fastchess-output.txt and summary.txt.
@@ -62,18 +62,7 @@ out=${2:?output folder}
 limit=${3:?limit, such as depth=6, tc=40/20 or st=0.5}
 settings=("${@:4}")
 
-fastchess=""
-for candidate in "${VELTA_FASTCHESS:-}" "$source_root/../shared/bin/fastchess" \
-    /work/shared/bin/fastchess "$(command -v fastchess 2>/dev/null)"; do
-  if [ -n "$candidate" ] && [ -x "$candidate" ]; then
-    fastchess=$candidate
-    break
-  fi
-done
-if [ -z "$fastchess" ]; then
-  echo "SKIP: fastchess not found (set VELTA_FASTCHESS)"
-  exit 77
-fi
+. "$source_root/tests/interop/find_fastchess.sh"
 if [ ! -x "$velta" ]; then
   echo "FAIL: no velta binary at $velta"
   exit 1
