@@ -15,8 +15,6 @@ PolyglotBook g_polyglotBook;
 
 namespace {
 
-const char* InfoPrefix() { return g_protocol == UCI ? "info string " : ""; }
-
 bool BooksApply(const Position& pos) { return !pos.m_chess960 && !g_chess960; }
 
 }  // namespace

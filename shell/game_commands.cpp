@@ -24,8 +24,8 @@ bool HandleMoveLine(const char* line) {
       Out("Illegal move (the game has %d half-moves, all the record holds): %s\n",
           GAME_RECORD_LIMIT, text);
     else
-      Out("%sThe game has %d half-moves, all the record holds: %s is not played\n",
-          g_protocol == UCI ? "info string " : "", GAME_RECORD_LIMIT, text);
+      Out("%sThe game has %d half-moves, all the record holds: %s is not played\n", InfoPrefix(),
+          GAME_RECORD_LIMIT, text);
     return true;
   }
   // An illegal move changes nothing; an xboard interface is told, so that it
@@ -52,9 +52,7 @@ bool SetGamePosition(const char* fen) {
   read = g_position;
   read.ReadFEN(fen, g_chess960);
   if (const char* why = read.Impossibility()) {
-    const char* prefix = g_protocol == UCI      ? "info string "
-                         : g_protocol == XBOARD ? "tellusererror "
-                                                : "";
+    const char* prefix = g_protocol == XBOARD ? "tellusererror " : InfoPrefix();
     Out("%sImpossible position: %s\n", prefix, why);
     return false;
   }

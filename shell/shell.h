@@ -24,6 +24,11 @@ extern SearchEngine g_search;  // the table, the limits and the search workers
 // of its own on a pipe.
 extern bool g_promptShown;
 
+// What goes before a message line: "info string " under UCI, where an
+// interface shows such a line instead of taking it for a command; nothing
+// at the console or under xboard.
+inline const char* InfoPrefix() { return g_protocol == UCI ? "info string " : ""; }
+
 extern const char ENGINE_NAME[];  // "Velta 8.2 VQ"
 extern const char ENGINE_DATE[];  // "01-Aug-2011"
 

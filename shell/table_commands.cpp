@@ -12,9 +12,7 @@
 
 namespace {
 
-void PrintTableLine(void*, const char* line) {
-  Out("%s%s\n", g_protocol == UCI ? "info string " : "", line);
-}
+void PrintTableLine(void*, const char* line) { Out("%s%s\n", InfoPrefix(), line); }
 
 }  // namespace
 

@@ -31,7 +31,7 @@ void PlayMoveWords(const char* line, int first) {
       // position than the interface's in silence.
       Out("%sposition: the game has more than %d half-moves; moves from \"%s\" on are not "
           "played\n",
-          g_protocol == UCI ? "info string " : "", GAME_RECORD_LIMIT, word);
+          InfoPrefix(), GAME_RECORD_LIMIT, word);
       return;
     }
     g_position.PlayGameMove(mv);
