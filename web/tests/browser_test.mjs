@@ -208,7 +208,7 @@ try {
   await waitState('your-move', `document.body.dataset.fen === '${fen}'`);
   await waitAnalysis(fen, 3);
   const best = await page.$eval('#analysis .line', (el) => [...el.children].map((c) => c.textContent).join(' '));
-  check(/^[+-]\d+\.\d\d d\d+ 4\. \S+/.test(best), `the FEN is set and analysed: ${best}`);
+  check(/^[+-]\d+\.\d\d[+-]? d\d+ 4\. \S+/.test(best), `the FEN is set and analysed: ${best}`);
   await new Promise((resolve) => setTimeout(resolve, 500));
   await page.screenshot({ path: path.join(out, 'fen.png') });
 
