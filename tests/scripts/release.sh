@@ -15,6 +15,11 @@
 # it is written. Every program is stripped and checked: its bench 6 must give the
 # signature 715919 (under qemu-user without a sysroot for the static ARM and i386
 # programs, under Wine for Windows when Wine is installed).
+#
+# The x86-64 program and the .deb are profile-guided ("make profile-build":
+# clang++ where installed, trained by velta bench and bench_perft; the .deb
+# reuses that profile). The cross-built programs are not: their compiler is
+# g++, whose profile-guided program measured no faster than its plain one.
 set -euo pipefail
 
 SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -67,8 +72,14 @@ check() {
 }
 
 P=velta-$VERSION
-build x86-64 "" strip "$P-linux-x86-64" -DVELTA_STATIC=ON
+echo "--- x86-64 (profile-guided)"
+make -C "$SOURCE_DIR" -j "$JOBS" profile-build EXE="$WORK/velta-x86-64" PGO_DIR="$WORK/x86-64" \
+  CMAKE_FLAGS=-DVELTA_STATIC=ON >"$WORK/x86-64.log" 2>&1 ||
+  { tail -20 "$WORK/x86-64.log" >&2; exit 1; }
+strip -o "$DIST/$P-linux-x86-64" "$WORK/velta-x86-64"
 check "$P-linux-x86-64"
+# The compiler make chose, for the .deb to use the same profile.
+PGO_COMPILER=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$WORK/x86-64/CMakeCache.txt")
 build i386 cmake/toolchain-i686.cmake i686-linux-gnu-strip "$P-linux-i386" -DVELTA_STATIC=ON
 check "$P-linux-i386" qemu-i386
 build armhf cmake/toolchain-armhf.cmake arm-linux-gnueabihf-strip "$P-linux-armhf" -DVELTA_STATIC=ON
@@ -84,7 +95,8 @@ fi
 
 echo "--- deb"
 cmake -S "$SOURCE_DIR" -B "$WORK/deb" -DCMAKE_BUILD_TYPE=Release -DVELTA_TESTS=OFF \
-  -DVELTA_DEBIAN=ON -DCMAKE_INSTALL_PREFIX=/usr >"$WORK/deb.log" 2>&1
+  -DVELTA_DEBIAN=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_CXX_COMPILER="$PGO_COMPILER" \
+  -DVELTA_PGO=USE -DVELTA_PGO_DIR="$WORK/x86-64/pgo-data" >"$WORK/deb.log" 2>&1
 cmake --build "$WORK/deb" -j "$JOBS" >>"$WORK/deb.log" 2>&1
 (cd "$WORK/deb" && cpack >>"$WORK/deb.log" 2>&1)
 cp "$WORK"/deb/velta_"$VERSION"_*.deb "$DIST/"
