@@ -24,7 +24,7 @@ struct ErrorModelRow {
 const ErrorModelRow ERROR_MODEL_TABLE[] = {
     // elo   noise  blind%  second%  margin
     {600, {125, 40, 30, 140}},
-    {800, {58, 19, 15, 85}},
+    {800, {63, 21, 16, 89}},
     {1000, {38, 11, 9, 55}},
     {NODE_RATE_ELO_FLOOR, {0, 0, 0, 0}},
 };
