@@ -137,9 +137,10 @@ TEST(ErrorModel, EveryLevelMatesWithARookOrAQueenAgainstABareKing) {
             PlayAtLevel(game, attacker ? elo : 2400, attacker ? LEVEL_NODES : DEFENDER_NODES);
         ASSERT_NE(m, 0u) << fen << ", level " << elo << ", ply " << ply;
         ASSERT_TRUE(game.PlayGameMove(m));
-        mated = !game.HasLegalMove() && game.KingInCheck();
+        const bool canMove = game.HasLegalMove();
+        mated = !canMove && game.KingInCheck();
         if (!mated) {
-          ASSERT_FALSE(!game.HasLegalMove()) << "stalemate: " << fen << ", level " << elo;
+          ASSERT_TRUE(canMove) << "stalemate: " << fen << ", level " << elo;
         }
       }
       EXPECT_TRUE(mated) << fen << ", level " << elo;
