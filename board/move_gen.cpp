@@ -36,6 +36,20 @@ inline void AddPawnCaptures(const Position& pos, MoveList& list, FLD from, PIECE
   }
 }
 
+// The squares from which a pawn of side s attacks a square of targets. A
+// white pawn on bit b attacks bit b + 9 (towards a) and b + 7 (towards h), a
+// black one b - 9 (towards h) and b - 7 (towards a); a target on the file the
+// step moves away from cannot be reached without wrapping round the board.
+inline U64 PawnsAttacking(U64 targets, COLOR s) {
+  if (s == WHITE) return ((targets & NOT_FILE_H) >> 9) | ((targets & NOT_FILE_A) >> 7);
+  return ((targets & NOT_FILE_A) << 9) | ((targets & NOT_FILE_H) << 7);
+}
+
+// The row a pawn of side s promotes from (rank 7 for white, rank 2 for black).
+inline U64 PromotionRow(COLOR s) {
+  return s == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
+}
+
 inline bool OnStartRow(FLD f, COLOR s) { return Row(f) == (s == WHITE ? 6 : 1); }
 inline bool OnLastButOneRow(FLD f, COLOR s) { return Row(f) == (s == WHITE ? 1 : 6); }
 
@@ -183,8 +197,9 @@ void Position::GenerateCaptures(MoveList& list) const {
   const PIECE pawn = PIECE(WPAWN | s);
   const int forward = s == WHITE ? -8 : 8;
 
-  // Pawns: quiet promotions, then captures.
-  U64 pawns = m_pieceBB[pawn];
+  // Pawns: quiet promotions, then captures. Only pawns that attack an enemy
+  // piece or stand on the row before promotion can add a move.
+  U64 pawns = m_pieceBB[pawn] & (PawnsAttacking(enemy, s) | PromotionRow(s));
   while (pawns) {
     const FLD f = PopLSB(pawns);
     const bool promoting = OnLastButOneRow(f, s);

@@ -96,6 +96,16 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
     return Quiescence(w, alpha, beta, ply, 0);
   }
 
+  // The slots of the nodes that come next start loading while this node
+  // evaluates, generates and orders: the null move's child and the hash
+  // move's, the move that is searched first.
+  const bool tryNull = !inCheck && !isPV && !isNull &&
+                       pos.m_pieceUnits[pos.m_side] > NULL_MOVE_MIN_UNITS &&
+                       depth >= NULL_MOVE_MIN_DEPTH;
+  if (tryNull)
+    PrefetchHash(shared.m_table, pos.m_hashKey ^ g_sideKey ^ U64(pos.m_castleFlags) ^ U64(NOFLD));
+  if (hashMove) PrefetchHash(shared.m_table, KeyAfterMove(pos, hashMove));
+
   // 9. Razoring and static cut
   if (depth >= 1 && depth <= RAZOR_MAX_DEPTH && !inCheck && !isPV) {
     const int margin = RAZOR_MARGIN[depth];
@@ -105,8 +115,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
   }
 
   // 10. Null move
-  if (!inCheck && !isPV && !isNull && pos.m_pieceUnits[pos.m_side] > NULL_MOVE_MIN_UNITS &&
-      depth >= NULL_MOVE_MIN_DEPTH) {
+  if (tryNull) {
     pos.MakeNull();
     const int s = -AlphaBeta(w, -beta, -beta + 1, depth - NULL_MOVE_DEPTH, ply + 1, true);
     pos.UndoNull();

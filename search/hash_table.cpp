@@ -115,8 +115,14 @@ int ScoreFromHash(int score, int ply) {
   return score;
 }
 
+// A 24-byte slot starts at any multiple of 8, so one in four lies across two
+// cache lines: both are loaded (the second request costs nothing when the
+// slot lies within one line).
 void PrefetchHash(const TranspositionTable& table, U64 key) {
-  if (table.m_entries) __builtin_prefetch(&SlotOf(table, key));
+  if (!table.m_entries) return;
+  const char* slot = reinterpret_cast<const char*>(&SlotOf(table, key));
+  __builtin_prefetch(slot);
+  __builtin_prefetch(slot + sizeof(HashEntry) - 1);
 }
 
 bool ProbeHash(const TranspositionTable& table, U64 key, HashHit& hit) {
