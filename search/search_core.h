@@ -122,7 +122,11 @@ inline void NodeLimits(SearchWorker& w) {
     }
     return;
   }
-  if (w.m_shared->m_limits.limitStrength) Throttle(w);
-  CheckLimits(w);
+  const SearchLimits& limits = w.m_shared->m_limits;
+  if (limits.limitStrength) Throttle(w);
+  // The limits are tested only where one could be reached: a node limit at
+  // every node, the hard time limit where the clock is due to be read.
+  const bool clockDue = (w.m_nodes & CLOCK_CHECK_MASK) == 0 || limits.limitStrength;
+  if (limits.nodeLimit != 0 || (limits.hardLimit != 0 && clockDue)) CheckLimits(w);
   if ((w.m_nodes & INPUT_POLL_MASK) == 0) CheckInput(w);
 }
