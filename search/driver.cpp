@@ -16,12 +16,15 @@ const int ASPIRATION_WINDOW = 100;
 // Helpers see nothing but the stop flag.
 const SearchPolicy HELPER_POLICY = {THINK, false, false, false, false, false, false};
 
-// Helpers search ahead of the main worker, half of them one depth ahead and
-// half two, so that the table holds the results of the main worker's next
-// iterations before it gets there. A helper whose iteration the main worker
-// has caught up with gives it up (it would only repeat what the table holds)
-// and starts again ahead.
-int HelperLead(int id) { return id % 2 == 1 ? 1 : 2; }
+// Helpers skip some depths, each after its own pattern, so that they spread
+// over depths ahead of and beside the main worker instead of repeating it.
+const int SKIP_SIZE[16] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4};
+const int SKIP_PHASE[16] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3};
+
+bool HelperSkips(int id, int depth) {
+  const int i = (id - 1) % 16;
+  return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
+}
 
 // The first legal move of the main worker's root that the search may play
 // (0 when there is none).
@@ -74,12 +77,11 @@ void RankRootByTables(SharedSearch& shared, Position& pos) {
 }
 
 // A helper's next iteration after depth done (0 before the first): the next
-// depth, or its lead ahead of the main worker's current iteration when that
-// is deeper.
-int HelperNextDepth(const SearchWorker& w, int done) {
-  const int mainDepth = w.m_shared->m_mainDepth.load(std::memory_order_relaxed);
-  const int ahead = mainDepth + HelperLead(w.m_id);
-  return done + 1 > ahead ? done + 1 : ahead;
+// depth its pattern does not skip.
+int HelperNextDepth(int id, int done) {
+  int depth = done + 1;
+  while (depth < LAST_DEPTH && HelperSkips(id, depth)) depth += 1;
+  return depth;
 }
 
 // Depth after depth until the last one, a stop or the report hook ends it.
@@ -90,7 +92,7 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
   const bool reports = w.IsMain() && hooks.m_iteration;
   const int halfWindow = ASPIRATION_WINDOW / 2;
 
-  w.m_iterDepth = w.IsMain() ? 1 : HelperNextDepth(w, 0);
+  w.m_iterDepth = w.IsMain() ? 1 : HelperNextDepth(w.m_id, 0);
   int alpha = -INFINITY_SCORE;
   int beta = INFINITY_SCORE;
   int shownDepth = 0;
@@ -100,20 +102,8 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
     // 1. Search the iteration; a stopped one is thrown away
     const int depth = w.m_iterDepth;
     w.m_selDepth = 0;
-    if (w.IsMain()) shared.m_mainDepth.store(depth, std::memory_order_relaxed);
     const int score = SearchRoot(w, alpha, beta, depth);
     if (shared.Stopped()) break;
-    if (w.m_abandoned) {
-      // A helper behind the main worker starts again ahead of it, in a full
-      // window.
-      w.m_abandoned = false;
-      w.m_iterDepth = HelperNextDepth(w, depth);
-      alpha = -INFINITY_SCORE;
-      beta = INFINITY_SCORE;
-      if (w.m_iterDepth > LAST_DEPTH) break;
-      continue;
-    }
-
     // 2. Keep the line unless the score failed low
     const bool failLow = score <= alpha;
     const bool failHigh = !failLow && score >= beta;
@@ -165,7 +155,7 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
     // above still lets the next iteration start: it returns on its first
     // visit of a stop test.
     w.m_iterDepth += 1;
-    if (!w.IsMain() && w.m_iterDepth > depth) w.m_iterDepth = HelperNextDepth(w, depth);
+    if (!w.IsMain() && w.m_iterDepth > depth) w.m_iterDepth = HelperNextDepth(w.m_id, depth);
     if (w.m_iterDepth > LAST_DEPTH) break;
   }
 
@@ -204,7 +194,6 @@ void StartSearch(SearchEngine& engine, const Position& root, const SearchPolicy&
   shared.m_hooks = hooks;
   shared.m_stop.store(false, std::memory_order_relaxed);
   shared.m_helperNodes.store(0, std::memory_order_relaxed);
-  shared.m_mainDepth.store(0, std::memory_order_relaxed);
   main.m_nodes = 0;
   shared.m_startTime = NowMs();
   main.m_pos = root;

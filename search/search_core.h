@@ -113,13 +113,7 @@ inline void PublishNodes(SearchWorker& w) {
 // time and node limits and the input poll; helpers only publish their count.
 inline void NodeLimits(SearchWorker& w) {
   if (!w.IsMain()) {
-    if ((w.m_nodes & NODE_PUBLISH_MASK) == 0) {
-      PublishNodes(w);
-      // An iteration no deeper than one the main worker has finished only
-      // repeats what the table already holds.
-      if (w.m_iterDepth < w.m_shared->m_mainDepth.load(std::memory_order_relaxed))
-        w.m_abandoned = true;
-    }
+    if ((w.m_nodes & NODE_PUBLISH_MASK) == 0) PublishNodes(w);
     return;
   }
   const SearchLimits& limits = w.m_shared->m_limits;

@@ -130,7 +130,6 @@ void StartHelpers(WorkerPool& pool, const Position& root) {
     w.m_pos = root;
     w.m_nodes = 0;
     w.m_publishedNodes = 0;
-    w.m_abandoned = false;
     w.m_bestPV.Clear();
     ClearHistory(w);
     ClearKillers(w);

@@ -104,9 +104,6 @@ struct SharedSearch {
   // another away from the processors that read it.
   alignas(CACHE_LINE_BYTES) std::atomic<bool> m_stop{false};
   alignas(CACHE_LINE_BYTES) std::atomic<U64> m_helperNodes{0};  // published in batches
-  // The depth of the main worker's iteration under way (0 before the first):
-  // a helper behind it gives its own iteration up.
-  std::atomic<int> m_mainDepth{0};
   std::atomic<U64> m_tbHits{0};  // endgame-table probes of all workers
   // The main worker's root moves of the current iteration; the last record
   // stays empty and ends every scan.
@@ -132,9 +129,6 @@ struct SearchWorker {
   U64 m_publishedNodes = 0;  // of m_nodes, added to the shared total so far (helpers)
   int m_iterDepth = 0;
   int m_selDepth = 0;  // deepest ply entered in the current iteration
-  // A helper's iteration has fallen behind the main worker's and is given up
-  // (never set for the main worker).
-  bool m_abandoned = false;
 
   // --- Move ordering (cleared when a search starts) ------------------------
   int m_histTry[14][64] = {};
@@ -148,9 +142,8 @@ struct SearchWorker {
   ScoreCache m_scoreCache;
 
   bool IsMain() const { return m_id == 0; }
-  // The running iteration ends: the search is stopped, or the helper's
-  // iteration is abandoned.
-  bool Stopped() const { return m_abandoned || m_shared->Stopped(); }
+  // The running search has been told to stop.
+  bool Stopped() const { return m_shared->Stopped(); }
 };
 
 // The score a root move shows: under a root in the tables, their result
