@@ -104,6 +104,7 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
     w.m_selDepth = 0;
     const int score = SearchRoot(w, alpha, beta, depth);
     if (shared.Stopped()) break;
+
     // 2. Keep the line unless the score failed low
     const bool failLow = score <= alpha;
     const bool failHigh = !failLow && score >= beta;
