@@ -102,8 +102,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
   const bool tryNull = !inCheck && !isPV && !isNull &&
                        pos.m_pieceUnits[pos.m_side] > NULL_MOVE_MIN_UNITS &&
                        depth >= NULL_MOVE_MIN_DEPTH;
-  if (tryNull)
-    PrefetchHash(shared.m_table, pos.m_hashKey ^ g_sideKey ^ U64(pos.m_castleFlags) ^ U64(NOFLD));
+  if (tryNull) PrefetchHash(shared.m_table, KeyAfterNull(pos));
   if (hashMove) PrefetchHash(shared.m_table, KeyAfterMove(pos, hashMove));
 
   // 9. Razoring and static cut

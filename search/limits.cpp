@@ -44,10 +44,7 @@ void CheckLimits(SearchWorker& main) {
   // Until the first iteration has left a line there is no move to play.
   if (main.m_bestPV.Empty() || !ObeysLimits(shared)) return;
   const SearchLimits& limits = shared.m_limits;
-  // The clock is read every 256 nodes (a fraction of a millisecond), or at
-  // every node while strength limiting slows the search.
-  const bool clockDue = (main.m_nodes & CLOCK_CHECK_MASK) == 0 || limits.limitStrength;
-  if (limits.hardLimit != 0 && !limits.ponder && clockDue &&
+  if (limits.hardLimit != 0 && !limits.ponder && ClockDue(main) &&
       ElapsedMs(shared) >= limits.hardLimit - HardLimitMargin(limits.hardLimit))
     shared.Stop();
   if (limits.nodeLimit != 0 && TotalNodes(main) >= limits.nodeLimit) shared.Stop();

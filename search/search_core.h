@@ -39,6 +39,12 @@ inline U64 KeyAfterMove(const Position& pos, Move m) {
   return key ^ U64(doublePush ? (from + to) >> 1 : NOFLD);
 }
 
+// The table key of the position after the null move (the side to move
+// changes, no en-passant square), for prefetching.
+inline U64 KeyAfterNull(const Position& pos) {
+  return pos.m_hashKey ^ g_sideKey ^ U64(pos.m_castleFlags) ^ U64(NOFLD);
+}
+
 // A white pawn arriving on rank 7 or a black pawn arriving on rank 2: such
 // moves are searched one ply deeper, like checks.
 inline bool IsSeventhRankPush(Move m) {
@@ -100,6 +106,11 @@ void HelperSearch(SearchWorker& helper);
 void CompleteShownLines(SearchWorker& main);
 
 // --- Limits, input and strength limiting of the main worker (limits.cpp) -----
+// The clock is read every CLOCK_CHECK_MASK + 1 nodes (a fraction of a
+// millisecond), or at every node while strength limiting slows the search.
+inline bool ClockDue(const SearchWorker& main) {
+  return (main.m_nodes & CLOCK_CHECK_MASK) == 0 || main.m_shared->m_limits.limitStrength;
+}
 void CheckLimits(SearchWorker& main);
 void CheckInput(SearchWorker& main);
 void Throttle(SearchWorker& main);
@@ -120,7 +131,6 @@ inline void NodeLimits(SearchWorker& w) {
   if (limits.limitStrength) Throttle(w);
   // The limits are tested only where one could be reached: a node limit at
   // every node, the hard time limit where the clock is due to be read.
-  const bool clockDue = (w.m_nodes & CLOCK_CHECK_MASK) == 0 || limits.limitStrength;
-  if (limits.nodeLimit != 0 || (limits.hardLimit != 0 && clockDue)) CheckLimits(w);
+  if (limits.nodeLimit != 0 || (limits.hardLimit != 0 && ClockDue(w))) CheckLimits(w);
   if ((w.m_nodes & INPUT_POLL_MASK) == 0) CheckInput(w);
 }
