@@ -9,6 +9,9 @@
 
 namespace {
 
+// Largest distance to zeroing, in plies, that a table may store.
+const int MAX_STORED_DTZ_PLIES = 1090;
+
 enum ProbeState { PROBE_FAIL, PROBE_OK, PROBE_CHANGE_SIDE, PROBE_ZEROING_BEST };
 
 inline int Sign(int v) { return (v > 0) - (v < 0); }
@@ -114,6 +117,14 @@ int ProbeTable(const Position& pos, bool dtz, int wdl, ProbeState& state) {
       (wdl == TB_LOSS && !(flags & TB_FLAG_LOSS_PLIES)) || wdl == TB_CURSED_WIN ||
       wdl == TB_BLESSED_LOSS)
     value *= 2;
+  // The published tables' distances stay below about 1,040 plies; a larger
+  // stored value comes of a damaged file. The bound keeps every distance the
+  // probes give within 1,200 plies, cursed results and the side change
+  // included.
+  if (value > MAX_STORED_DTZ_PLIES) {
+    state = PROBE_FAIL;
+    return 0;
+  }
   return value + 1;
 }
 
