@@ -135,19 +135,28 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
   int type = HASH_ALPHA;
   int legal = 0;
   int selected = -1;  // entries up to this one are in their final place
-  for (int i = 0; i < list.count; ++i) {
+  // With several threads, a move after the first whose position another
+  // worker is searching waits for the end of the list (then it is searched
+  // whatever the others do, often with their result in the table).
+  const bool shares = shared.m_searchingThreads > 1 && depth >= DEFER_MIN_DEPTH;
+  Move* const deferred = w.m_deferred[ply];
+  int deferredCount = 0;
+  for (int i = 0; i < list.count + deferredCount; ++i) {
     // 12.1-12.3 Select, make, count. Once the first move has not cut off,
     // the next few moves are chosen ahead and their slots of the table start
     // loading while this one is searched (selecting gives the same order
     // whenever it is done: the values do not change in the loop).
     Move m;
-    if (i <= selected) {
+    const bool listed = i < list.count;
+    if (!listed) {
+      m = deferred[i - list.count];
+    } else if (i <= selected) {
       m = list.entries[i].move;
     } else {
       m = SelectMove(list, i);
       selected = i;
     }
-    if (i >= 1) {
+    if (i >= 1 && listed) {
       const int ahead = i + PREFETCH_MOVES < list.count ? i + PREFETCH_MOVES : list.count - 1;
       while (selected < ahead) {
         ++selected;
@@ -155,7 +164,16 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
       }
     }
     if (!pos.MakeMove(m)) continue;
-    PrefetchHash(shared.m_table, pos.PositionKey());
+    const U64 childKey = pos.PositionKey();
+    if (shares) {
+      if (listed && legal > 0 && InProgress(shared, childKey)) {
+        pos.UndoMove();
+        deferred[deferredCount++] = m;
+        continue;
+      }
+      MarkInProgress(shared, childKey);
+    }
+    PrefetchHash(shared.m_table, childKey);
     legal += 1;
     const PIECE piece = Piece(m);
     const FLD to = To(m);
@@ -182,6 +200,7 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
     }
 
     // 12.7-12.8 Undo; a stopped search stores nothing
+    if (shares) UnmarkInProgress(shared, childKey);
     pos.UndoMove();
     if (w.Stopped()) return best;
 

@@ -16,16 +16,6 @@ const int ASPIRATION_WINDOW = 100;
 // Helpers see nothing but the stop flag.
 const SearchPolicy HELPER_POLICY = {THINK, false, false, false, false, false, false};
 
-// Helpers skip some depths, each after its own pattern, so that they spread
-// over depths ahead of and beside the main worker instead of repeating it.
-const int SKIP_SIZE[16] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4};
-const int SKIP_PHASE[16] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3};
-
-bool HelperSkips(int id, int depth) {
-  const int i = (id - 1) % 16;
-  return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
-}
-
 // The first legal move of the main worker's root that the search may play
 // (0 when there is none).
 Move FirstRootMove(SearchWorker& w) {
@@ -76,14 +66,6 @@ void RankRootByTables(SharedSearch& shared, Position& pos) {
   shared.m_tbHits.fetch_add(U64(count), std::memory_order_relaxed);
 }
 
-// A helper's next iteration after depth done (0 before the first): the next
-// depth its pattern does not skip.
-int HelperNextDepth(int id, int done) {
-  int depth = done + 1;
-  while (depth < LAST_DEPTH && HelperSkips(id, depth)) depth += 1;
-  return depth;
-}
-
 // Depth after depth until the last one, a stop or the report hook ends it.
 // Returns whether the search ended with a line to play.
 bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
@@ -92,7 +74,7 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
   const bool reports = w.IsMain() && hooks.m_iteration;
   const int halfWindow = ASPIRATION_WINDOW / 2;
 
-  w.m_iterDepth = w.IsMain() ? 1 : HelperNextDepth(w.m_id, 0);
+  w.m_iterDepth = 1;
   int alpha = -INFINITY_SCORE;
   int beta = INFINITY_SCORE;
   int shownDepth = 0;
@@ -152,11 +134,9 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
         score >= CHECKMATE - (2 * mateLimit - 1))
       shared.Stop();
 
-    // 7. Next depth (a helper skips the depths of its pattern). A stop set
-    // above still lets the next iteration start: it returns on its first
-    // visit of a stop test.
+    // 7. Next depth. A stop set above still lets the next iteration start:
+    // it returns on its first visit of a stop test.
     w.m_iterDepth += 1;
-    if (!w.IsMain() && w.m_iterDepth > depth) w.m_iterDepth = HelperNextDepth(w.m_id, depth);
     if (w.m_iterDepth > LAST_DEPTH) break;
   }
 
@@ -176,6 +156,11 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
 }  // namespace
 
 void HelperSearch(SearchWorker& helper) { Deepen(helper, HELPER_POLICY); }
+
+void ClearInProgress(SharedSearch& shared) {
+  for (auto& set : shared.m_inProgress.m_keys)
+    for (std::atomic<U64>& way : set) way.store(0, std::memory_order_relaxed);
+}
 
 void InitSearchEngine(SearchEngine& engine) { SetWorkerCount(engine.m_pool, engine.m_shared, 1); }
 
@@ -210,6 +195,7 @@ bool RunSearch(SearchEngine& engine, const SearchPolicy& policy) {
   SearchWorker& main = MainWorker(engine);
   const bool helpers = !shared.m_limits.limitStrength;
   shared.m_searchingThreads = helpers ? int(engine.m_pool.m_workers.size()) : 1;
+  if (shared.m_searchingThreads > 1) ClearInProgress(shared);
   if (helpers) StartHelpers(engine.m_pool, main.m_pos);
   const bool play = Deepen(main, policy);
   if (helpers) StopHelpers(engine.m_pool, shared);

@@ -94,6 +94,42 @@ inline void NoteSelDepth(SearchWorker& w, int ply) {
   if (ply > w.m_selDepth) w.m_selDepth = ply;
 }
 
+// --- Positions in progress (several threads) --------------------------------
+inline std::atomic<U64>* InProgressSet(SharedSearch& shared, U64 key) {
+  return shared.m_inProgress.m_keys[key & (IN_PROGRESS_SETS - 1)];
+}
+
+// Whether another worker is searching the position of key.
+inline bool InProgress(SharedSearch& shared, U64 key) {
+  const std::atomic<U64>* set = InProgressSet(shared, key);
+  for (int i = 0; i < IN_PROGRESS_WAYS; ++i)
+    if (set[i].load(std::memory_order_relaxed) == key) return true;
+  return false;
+}
+
+// Notes that a worker searches the position of key (a full set gives up its
+// first way: the note is a hint, and a lost one costs only shared work).
+inline void MarkInProgress(SharedSearch& shared, U64 key) {
+  std::atomic<U64>* set = InProgressSet(shared, key);
+  for (int i = 0; i < IN_PROGRESS_WAYS; ++i) {
+    const U64 held = set[i].load(std::memory_order_relaxed);
+    if (held == key) return;
+    if (held == 0) {
+      set[i].store(key, std::memory_order_relaxed);
+      return;
+    }
+  }
+  set[0].store(key, std::memory_order_relaxed);
+}
+
+inline void UnmarkInProgress(SharedSearch& shared, U64 key) {
+  std::atomic<U64>* set = InProgressSet(shared, key);
+  for (int i = 0; i < IN_PROGRESS_WAYS; ++i)
+    if (set[i].load(std::memory_order_relaxed) == key) set[i].store(0, std::memory_order_relaxed);
+}
+
+void ClearInProgress(SharedSearch& shared);
+
 // --- Searches ----------------------------------------------------------------
 int Quiescence(SearchWorker& w, int alpha, int beta, int ply, int qply);
 int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isNull);

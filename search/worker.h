@@ -73,6 +73,20 @@ struct SearchHooks {
   bool (*m_iteration)(SearchWorker& main, const IterationReport& report) = nullptr;
 };
 
+// Positions that some worker is searching at a depth of DEFER_MIN_DEPTH or
+// more, by table key (0: a free way). With several threads a worker leaves a
+// move whose position another worker is already searching for last at its
+// node, so that the workers spread over the moves of a node instead of all
+// searching the same one. A set of ways per key; a full set gives up its
+// first way.
+const int IN_PROGRESS_SETS = 2048;
+const int IN_PROGRESS_WAYS = 4;
+const int DEFER_MIN_DEPTH = 3;
+
+struct PositionsInProgress {
+  std::atomic<U64> m_keys[IN_PROGRESS_SETS][IN_PROGRESS_WAYS];
+};
+
 // What all workers of a search share. Only the main worker writes it while a
 // search runs, except for the stop flag and the helpers' node total.
 struct SharedSearch {
@@ -108,6 +122,8 @@ struct SharedSearch {
   // The main worker's root moves of the current iteration; the last record
   // stays empty and ends every scan.
   alignas(CACHE_LINE_BYTES) MultiPVRecord m_multiPVLines[MULTI_PV_RECORDS + 1];
+  // Used only while more than one thread searches.
+  alignas(CACHE_LINE_BYTES) PositionsInProgress m_inProgress;
 
   bool Stopped() const { return m_stop.load(std::memory_order_relaxed); }
   void Stop() { m_stop.store(true, std::memory_order_relaxed); }
@@ -125,6 +141,7 @@ struct SearchWorker {
   Position m_pos;             // copy of the root position
   PVLine m_PV[MAX_PLY + 1];   // line below the node at each ply
   MoveList m_lists[MAX_PLY];  // moves of the node at each ply
+  Move m_deferred[MAX_PLY][MAX_MOVES];  // moves left for last at each ply (several threads)
   U64 m_nodes = 0;
   U64 m_publishedNodes = 0;  // of m_nodes, added to the shared total so far (helpers)
   int m_iterDepth = 0;

@@ -8,6 +8,7 @@
 
 #include "eval/evaluate.h"
 #include "search/search.h"
+#include "search/search_core.h"
 
 namespace {
 
@@ -207,6 +208,32 @@ TEST(HashTableSharing, SlotWithWordsOfTwoWritesIsNotTakenForEither) {
     RecordHash(table, b, 4321, 9, -55, HASH_BETA, 0);
   }
   std::free(table.m_entries);
+}
+
+// The notes of positions in progress: a marked key is found until it is
+// unmarked, keys of other sets do not meet it, and a full set gives up its
+// first way and keeps the rest.
+TEST(PositionsInProgress, MarksHoldUntilUnmarkedAndAFullSetGivesUpItsFirstWay) {
+  SharedSearch* shared = new SharedSearch;
+  ClearInProgress(*shared);
+  const U64 key = 0x9E3779B97F4A7C15ULL;
+  auto sameSet = [&](int i) { return key + U64(i) * IN_PROGRESS_SETS; };
+  EXPECT_FALSE(InProgress(*shared, key));
+  for (int i = 0; i < IN_PROGRESS_WAYS; ++i) MarkInProgress(*shared, sameSet(i));
+  for (int i = 0; i < IN_PROGRESS_WAYS; ++i) EXPECT_TRUE(InProgress(*shared, sameSet(i))) << i;
+  EXPECT_FALSE(InProgress(*shared, key + 1));
+  MarkInProgress(*shared, sameSet(IN_PROGRESS_WAYS));
+  EXPECT_FALSE(InProgress(*shared, sameSet(0)));
+  EXPECT_TRUE(InProgress(*shared, sameSet(IN_PROGRESS_WAYS)));
+  EXPECT_TRUE(InProgress(*shared, sameSet(1)));
+  UnmarkInProgress(*shared, sameSet(1));
+  EXPECT_FALSE(InProgress(*shared, sameSet(1)));
+  // A mark takes the freed way; the others stay.
+  MarkInProgress(*shared, sameSet(1));
+  for (int i = 1; i <= IN_PROGRESS_WAYS; ++i) EXPECT_TRUE(InProgress(*shared, sameSet(i))) << i;
+  ClearInProgress(*shared);
+  EXPECT_FALSE(InProgress(*shared, sameSet(2)));
+  delete shared;
 }
 
 }  // namespace
