@@ -77,8 +77,8 @@ struct SearchHooks {
 // more, by table key (0: a free way). With several threads a worker leaves a
 // move whose position another worker is already searching for last at its
 // node, so that the workers spread over the moves of a node instead of all
-// searching the same one. A set of ways per key; a full set gives up its
-// first way.
+// searching the same one. The key's low bits choose a set of ways; a full set
+// gives up its first way.
 const int IN_PROGRESS_SETS = 2048;
 const int IN_PROGRESS_WAYS = 4;
 const int DEFER_MIN_DEPTH = 3;
@@ -88,7 +88,8 @@ struct PositionsInProgress {
 };
 
 // What all workers of a search share. Only the main worker writes it while a
-// search runs, except for the stop flag and the helpers' node total.
+// search runs, except for the stop flag, the helpers' node total and the
+// positions in progress.
 struct SharedSearch {
   // --- Lives for the run (changed only between searches) -------------------
   TranspositionTable m_table;
