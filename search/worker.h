@@ -139,9 +139,9 @@ struct SearchWorker {
   int m_id = 0;
 
   // --- Working state of the running search ---------------------------------
-  Position m_pos;             // copy of the root position
-  PVLine m_PV[MAX_PLY + 1];   // line below the node at each ply
-  MoveList m_lists[MAX_PLY];  // moves of the node at each ply
+  Position m_pos;                       // copy of the root position
+  PVLine m_PV[MAX_PLY + 1];             // line below the node at each ply
+  MoveList m_lists[MAX_PLY];            // moves of the node at each ply
   Move m_deferred[MAX_PLY][MAX_MOVES];  // moves left for last at each ply (several threads)
   U64 m_nodes = 0;
   U64 m_publishedNodes = 0;  // of m_nodes, added to the shared total so far (helpers)
