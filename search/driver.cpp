@@ -38,7 +38,9 @@ Move FirstRootMove(SearchWorker& w) {
 // they show.
 void RankRootByTables(SharedSearch& shared, Position& pos) {
   shared.m_tableRoot = false;
-  if (!TablesCover(pos) || CountBits(pos.Occupied()) > g_tbSettings.m_probeLimit) return;
+  const TableSettings& tables = shared.m_tableSettings;
+  if (!shared.m_tablePieces || !TablesCover(pos) || CountBits(pos.Occupied()) > tables.m_probeLimit)
+    return;
   MoveList list;
   pos.GenerateAll(list);
   Move moves[MAX_MOVES];
@@ -50,8 +52,7 @@ void RankRootByTables(SharedSearch& shared, Position& pos) {
     pos.UndoMove();
     moves[count++] = m;
   }
-  if (count == 0 || !RankRootMoves(pos, moves, count, g_tbSettings.m_useFiftyMoveRule, rank))
-    return;
+  if (count == 0 || !RankRootMoves(pos, moves, count, tables.m_useFiftyMoveRule, rank)) return;
   int best = rank[0];
   for (int i = 1; i < count; ++i)
     if (rank[i] > best) best = rank[i];
@@ -184,6 +185,7 @@ void StartSearch(SearchEngine& engine, const Position& root, const SearchPolicy&
   shared.m_startTime = NowMs();
   main.m_pos = root;
   shared.m_tbHits.store(0, std::memory_order_relaxed);
+  shared.m_tablePieces = g_tbLargest;
   RankRootByTables(shared, main.m_pos);
   if (policy.clearTable) ClearHash(shared.m_table);
   ClearHistory(main);

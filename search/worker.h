@@ -10,6 +10,7 @@
 #include "eval/score_cache.h"
 #include "search/hash_table.h"
 #include "search/limits.h"
+#include "tables/syzygy.h"
 
 // A principal variation: a line of moves with a fixed capacity, so that
 // copying lines on the node path never allocates.
@@ -87,6 +88,14 @@ struct PositionsInProgress {
   std::atomic<U64> m_keys[IN_PROGRESS_SETS][IN_PROGRESS_WAYS];
 };
 
+// How the search uses the endgame tables (set by the interfaces between
+// searches).
+struct TableSettings {
+  int m_probeDepth = 1;              // no probes in nodes of lower remaining depth
+  int m_probeLimit = TB_MAX_PIECES;  // no probes of positions with more pieces
+  bool m_useFiftyMoveRule = true;    // cursed wins and blessed losses are draws
+};
+
 // What all workers of a search share. Only the main worker writes it while a
 // search runs, except for the stop flag, the helpers' node total and the
 // positions in progress.
@@ -95,12 +104,16 @@ struct SharedSearch {
   TranspositionTable m_table;
   SearchLimits m_limits;
   int m_multiPV = 1;  // may also change during a search, read by the main worker only
+  TableSettings m_tableSettings;
   // Threads that search beside each other in the running search (helpers
   // stay parked while strength limiting is on).
   int m_searchingThreads = 1;
 
   // --- Set when a search starts ---------------------------------------------
   SearchMode m_mode = IDLE;
+  // The largest piece count of the endgame tables loaded (0: none): the
+  // tables as this search finds them.
+  int m_tablePieces = 0;
   // A root that the endgame tables cover: the root searches only the moves
   // of the tables' best rank, and a score that is no mate shows the tables'
   // result (m_tableRootScore: a table win or loss, a draw, or INFINITY_SCORE

@@ -68,7 +68,8 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
     Out(" nodes %" PRIu64, nodes);
     if (elapsed > 0) OutConsoleOnly(" nps %" PRIu64, nodes / U64(elapsed) * 1000);
     Out(" hashfull %d", hashfull);
-    if (g_tbLargest) Out(" tbhits %" PRIu64, U64(shared.m_tbHits.load(std::memory_order_relaxed)));
+    if (shared.m_tablePieces)
+      Out(" tbhits %" PRIu64, U64(shared.m_tbHits.load(std::memory_order_relaxed)));
     Out(" pv ");
     char text[16];
     for (int i = 0; i < record->line.length; ++i)
