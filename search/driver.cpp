@@ -125,10 +125,12 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
       if (hooks.m_iteration(w, report)) break;
     }
 
-    // 6. A mate within the searched depth ends the thinking, and so does a
-    // proven mate within the moves asked for
+    // 6. A mate within the searched depth ends the thinking, unless several
+    // lines are wanted: then the others go on deepening until a limit ends
+    // the search. A proven mate within the moves asked for ends it always.
     bestMove = w.m_bestPV.First();
-    if (policy.stopAtLimits && bestMove != 0 && score + w.m_iterDepth > CHECKMATE - 1)
+    if (policy.stopAtLimits && bestMove != 0 && score + w.m_iterDepth > CHECKMATE - 1 &&
+        shared.m_multiPV <= 1)
       shared.Stop();
     const int mateLimit = shared.m_limits.mateLimit;
     if (policy.stopAtLimits && mateLimit > 0 && !failLow &&

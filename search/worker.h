@@ -40,11 +40,23 @@ struct PVLine {
 // Root moves beyond this many keep no MultiPV record.
 const int MULTI_PV_RECORDS = 127;
 
+// What a score says of a move's value: the value itself, or only a bound on
+// it (the search of the move failed outside its window).
+enum ScoreBound : uint8_t { BOUND_EXACT = 0, BOUND_UPPER = 1, BOUND_LOWER = 2 };
+
 struct MultiPVRecord {
   PVLine line;
   int score = -INFINITY_SCORE;
+  ScoreBound bound = BOUND_EXACT;
   bool printed = false;  // belongs to the output
 };
+
+// A table win at ply p scores TABLE_WIN_SCORE - p: above every evaluation,
+// below every mate score.
+const int TABLE_WIN_SCORE = 20000;
+// Root scores from here up are proven wins (a mate or a table win), or an
+// aspiration bound next to one: no evaluation comes near.
+const int PROVEN_WIN_SCORE = TABLE_WIN_SCORE - 1000;
 
 // The unit in which processors share memory between them.
 const int CACHE_LINE_BYTES = 64;

@@ -40,11 +40,15 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
   const int hashfull = HashFullPermille(shared.m_table);
   for (MultiPVRecord& record : shared.m_multiPVLines) record.printed = false;
 
+  // Behind a proven win the other lines say which of their scores are only
+  // bounds (elsewhere a line's score is shown as the search left it).
+  bool showBounds = false;
   for (int j = 1; j <= shared.m_multiPV; ++j) {
     MultiPVRecord* record = NextLine(shared);
     // Nothing left now means nothing left for the higher numbers either.
     if (!record) break;
     record->printed = true;
+    if (j == 1) showBounds = record->score >= PROVEN_WIN_SCORE;
 
     const int score = ShownRootScore(shared, record->score);
     Out("info multipv %d ", j);
@@ -64,6 +68,11 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
     // The first line's score after an aspiration failure is a bound.
     if (j == 1 && mark[0] == '!') Out(" lowerbound");
     if (j == 1 && mark[0] == '?') Out(" upperbound");
+    // A score the tables give in place of the search's is theirs, not a bound.
+    if (j > 1 && showBounds && score == record->score) {
+      if (record->bound == BOUND_UPPER) Out(" upperbound");
+      if (record->bound == BOUND_LOWER) Out(" lowerbound");
+    }
     Out(" time %d", elapsed);
     Out(" nodes %" PRIu64, nodes);
     if (elapsed > 0) OutConsoleOnly(" nps %" PRIu64, nodes / U64(elapsed) * 1000);

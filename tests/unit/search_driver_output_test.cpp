@@ -22,6 +22,7 @@ void SetUpRecords(const char* fen, const std::vector<int>& scores) {
   for (MultiPVRecord& r : se.m_multiPVLines) {
     r.line.Clear();
     r.score = -INFINITY_SCORE;
+    r.bound = BOUND_EXACT;
     r.printed = false;
   }
   MoveList list;
@@ -154,6 +155,42 @@ TEST_F(SearchDriverOutput, UciMultiPVPrintsBestScoresFirstAndOnlyExistingLines) 
   text = Report(UCI, 6, 120, "!");
   EXPECT_NE(text.find("info multipv 1 "), std::string::npos);
   EXPECT_EQ(text.find("info multipv 2"), std::string::npos);
+}
+
+// The lines below a mate say which of their scores are bounds: the first
+// moves searched, before the mate, had a window measured from a lower best
+// score. Without a proven win in the best line every line prints its score as
+// it always has, bound or not.
+TEST_F(SearchDriverOutput, UciLinesBehindAMateMarkTheirBounds) {
+  SharedSearch& se = Shared();
+  const struct {
+    std::vector<int> scores;
+    ScoreBound firstRecordBound;
+    const char* lines;
+  } cases[] = {
+      {{-1150, 32767, -50},
+       BOUND_UPPER,
+       "1 score mate 1|2 score cp -50|3 score cp -1150 upperbound"},
+      {{-1150, 19990, -50},
+       BOUND_UPPER,
+       "1 score cp 19990|2 score cp -50|3 score cp -1150 upperbound"},
+      {{-1150, 40, -50}, BOUND_UPPER, "1 score cp 40|2 score cp -50|3 score cp -1150"},
+      {{-20, 32765, -50}, BOUND_EXACT, "1 score mate 2|2 score cp -20|3 score cp -50"},
+  };
+  for (const auto& c : cases) {
+    SetUpRecords(START_FEN, c.scores);
+    se.m_multiPVLines[0].bound = c.firstRecordBound;
+    se.m_multiPV = 3;
+    const std::string text = Report(UCI, 5, c.scores[1], "");
+    std::string shown;
+    for (size_t at = text.find("info multipv "); at != std::string::npos;
+         at = text.find("info multipv ", at + 1)) {
+      const std::string line = text.substr(at, text.find('\n', at) - at);
+      if (!shown.empty()) shown += "|";
+      shown += line.substr(13, 1) + " " + ScoreText(line);
+    }
+    EXPECT_EQ(shown, c.lines) << text;
+  }
 }
 
 // Sets the best line from coordinate moves played from fen.
