@@ -197,6 +197,31 @@ inline int ShownRootScore(const SharedSearch& shared, int score) {
   return shared.m_tableRootScore == INFINITY_SCORE ? score : shared.m_tableRootScore;
 }
 
+// Whether the endgame tables prove the result behind score, a score shown for
+// a root move (bound: what that score says of the move's value), and which:
+// result 1 a win, 0 a draw, -1 a loss for the side to move. At a root in the
+// tables their result proves it; elsewhere a table win or loss that the
+// search reached (a bound on the far side of one proves nothing). A mate is
+// the search's own proof, not the tables'.
+inline bool TableResult(const SharedSearch& shared, int score, ScoreBound bound, int& result) {
+  if (score >= MATE_SCORE || score <= -MATE_SCORE) return false;
+  if (shared.m_tableRoot && shared.m_tableRootScore != INFINITY_SCORE &&
+      score == shared.m_tableRootScore) {
+    result = score > 0 ? 1 : score < 0 ? -1 : 0;
+    return true;
+  }
+  const int tableWinLow = TABLE_WIN_SCORE - MAX_PLY;
+  if (score >= tableWinLow && score <= TABLE_WIN_SCORE && bound != BOUND_UPPER) {
+    result = 1;
+    return true;
+  }
+  if (score <= -tableWinLow && score >= -TABLE_WIN_SCORE && bound != BOUND_LOWER) {
+    result = -1;
+    return true;
+  }
+  return false;
+}
+
 // Elapsed milliseconds of the running search, saturated to int.
 int ElapsedMs(const SharedSearch& shared);
 

@@ -34,6 +34,16 @@ MultiPVRecord* NextLine(SharedSearch& shared) {
   return chosen;
 }
 
+// The win, draw and loss figures of a shown score: certain for a result the
+// endgame tables prove, as for a mate; else those the model gives the score.
+WinDrawLoss ShownWdl(const SharedSearch& shared, int score, ScoreBound bound, int moveNumber) {
+  int result;
+  if (!TableResult(shared, score, bound, result)) return WdlFromScore(score, moveNumber);
+  if (result > 0) return {1000, 0, 0};
+  if (result < 0) return {0, 0, 1000};
+  return {0, 1000, 0};
+}
+
 void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed) {
   SharedSearch& shared = *main.m_shared;
   const U64 nodes = TotalNodes(main);
@@ -62,7 +72,11 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
     else
       Out(" cp %d", score);
     if (g_showWDL) {
-      const WinDrawLoss wdl = WdlFromScore(score, main.m_pos.m_ply / 2 + 1);
+      const ScoreBound bound = j > 1            ? record->bound
+                               : mark[0] == '!' ? BOUND_LOWER
+                               : mark[0] == '?' ? BOUND_UPPER
+                                                : BOUND_EXACT;
+      const WinDrawLoss wdl = ShownWdl(shared, score, bound, main.m_pos.m_ply / 2 + 1);
       Out(" wdl %d %d %d", wdl.win, wdl.draw, wdl.loss);
     }
     // The first line's score after an aspiration failure is a bound.
