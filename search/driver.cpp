@@ -126,11 +126,12 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
     }
 
     // 6. A mate within the searched depth ends the thinking, unless several
-    // lines are wanted: then the others go on deepening until a limit ends
+    // lines are shown: then the others go on deepening until a limit ends
     // the search. A proven mate within the moves asked for ends it always.
     bestMove = w.m_bestPV.First();
+    const bool otherLinesShown = shared.m_multiPV > 1 && hooks.m_showsEveryLine;
     if (policy.stopAtLimits && bestMove != 0 && score + w.m_iterDepth > CHECKMATE - 1 &&
-        shared.m_multiPV <= 1)
+        !otherLinesShown)
       shared.Stop();
     const int mateLimit = shared.m_limits.mateLimit;
     if (policy.stopAtLimits && mateLimit > 0 && !failLow &&

@@ -84,6 +84,8 @@ struct SearchHooks {
   void (*m_rootMove)(SearchWorker& main, Move move, int number) = nullptr;
   // After each iteration; true ends the search at once.
   bool (*m_iteration)(SearchWorker& main, const IterationReport& report) = nullptr;
+  // The owner shows every MultiPV line, not the best line alone.
+  bool m_showsEveryLine = false;
 };
 
 // Positions that some worker is searching at a depth of DEFER_MIN_DEPTH or

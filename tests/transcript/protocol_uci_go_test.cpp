@@ -287,6 +287,22 @@ TEST(UciGo, MultiPVLinesBehindAMateShowScoresOfTheirOwn) {
   EXPECT_EQ(Count(text, "info multipv "), 1) << text;
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
+
+  // xboard shows the best line alone: whatever MultiPV is, the mate ends
+  // the thinking at once (one thinking line).
+  EngineSession x;
+  ASSERT_TRUE(StartXboard(x)) << x.Failure();
+  x.Send("option MultiPV=3");
+  x.Send("post");
+  x.Send("sd 8");
+  x.Send(std::string("setboard ") + fen);
+  text = x.Command("go", "\nmove ");
+  text += x.ReadUntil("\n");
+  ASSERT_TRUE(x.Ok()) << x.Failure();
+  EXPECT_EQ(Count(text, "Qxf7#"), 1) << text;
+  EXPECT_NE(text.find("move h5f7\n"), std::string::npos) << text;
+  x.Send("quit");
+  EXPECT_EQ(x.WaitExit(), 0);
 }
 
 TEST(UciGo, InfoLinesCarrySeldepthHashfullAndBounds) {
