@@ -82,7 +82,8 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
     // The first line's score after an aspiration failure is a bound.
     if (j == 1 && mark[0] == '!') Out(" lowerbound");
     if (j == 1 && mark[0] == '?') Out(" upperbound");
-    // A score the tables give in place of the search's is theirs, not a bound.
+    // The other lines' bounds, behind a proven win (a score the tables give
+    // in place of the search's is theirs, not a bound).
     if (j > 1 && showBounds && score == record->score) {
       if (record->bound == BOUND_UPPER) Out(" upperbound");
       if (record->bound == BOUND_LOWER) Out(" lowerbound");
