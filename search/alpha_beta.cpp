@@ -73,12 +73,13 @@ int AlphaBeta(SearchWorker& w, int alpha, int beta, int depth, int ply, bool isN
   }
 
   // 6a. Endgame tables, after a capture or pawn move: the result stands
-  if (g_tbLargest && pos.m_fifty == 0 && depth >= g_tbSettings.m_probeDepth &&
-      CountBits(pos.Occupied()) <= g_tbSettings.m_probeLimit) {
+  const TableSettings& tables = shared.m_tableSettings;
+  if (shared.m_tablePieces && pos.m_fifty == 0 && depth >= tables.m_probeDepth &&
+      CountBits(pos.Occupied()) <= tables.m_probeLimit) {
     int wdl;
     if (ProbeWDL(pos, wdl)) {
       shared.m_tbHits.fetch_add(1, std::memory_order_relaxed);
-      const int drawn = g_tbSettings.m_useFiftyMoveRule ? TB_CURSED_WIN : TB_DRAW;
+      const int drawn = tables.m_useFiftyMoveRule ? TB_CURSED_WIN : TB_DRAW;
       const int score = wdl > drawn    ? TABLE_WIN_SCORE - ply
                         : wdl < -drawn ? ply - TABLE_WIN_SCORE
                                        : wdl;

@@ -38,7 +38,9 @@ Move FirstRootMove(SearchWorker& w) {
 // they show.
 void RankRootByTables(SharedSearch& shared, Position& pos) {
   shared.m_tableRoot = false;
-  if (!TablesCover(pos) || CountBits(pos.Occupied()) > g_tbSettings.m_probeLimit) return;
+  const TableSettings& tables = shared.m_tableSettings;
+  if (!shared.m_tablePieces || !TablesCover(pos) || CountBits(pos.Occupied()) > tables.m_probeLimit)
+    return;
   MoveList list;
   pos.GenerateAll(list);
   Move moves[MAX_MOVES];
@@ -50,8 +52,7 @@ void RankRootByTables(SharedSearch& shared, Position& pos) {
     pos.UndoMove();
     moves[count++] = m;
   }
-  if (count == 0 || !RankRootMoves(pos, moves, count, g_tbSettings.m_useFiftyMoveRule, rank))
-    return;
+  if (count == 0 || !RankRootMoves(pos, moves, count, tables.m_useFiftyMoveRule, rank)) return;
   int best = rank[0];
   for (int i = 1; i < count; ++i)
     if (rank[i] > best) best = rank[i];
@@ -124,10 +125,13 @@ bool Deepen(SearchWorker& w, const SearchPolicy& policy) {
       if (hooks.m_iteration(w, report)) break;
     }
 
-    // 6. A mate within the searched depth ends the thinking, and so does a
-    // proven mate within the moves asked for
+    // 6. A mate within the searched depth ends the thinking, unless several
+    // lines are shown: then the others go on deepening until a limit ends
+    // the search. A proven mate within the moves asked for ends it always.
     bestMove = w.m_bestPV.First();
-    if (policy.stopAtLimits && bestMove != 0 && score + w.m_iterDepth > CHECKMATE - 1)
+    const bool otherLinesShown = shared.m_multiPV > 1 && hooks.m_showsEveryLine;
+    if (policy.stopAtLimits && bestMove != 0 && score + w.m_iterDepth > CHECKMATE - 1 &&
+        !otherLinesShown)
       shared.Stop();
     const int mateLimit = shared.m_limits.mateLimit;
     if (policy.stopAtLimits && mateLimit > 0 && !failLow &&
@@ -184,6 +188,7 @@ void StartSearch(SearchEngine& engine, const Position& root, const SearchPolicy&
   shared.m_startTime = NowMs();
   main.m_pos = root;
   shared.m_tbHits.store(0, std::memory_order_relaxed);
+  shared.m_tablePieces = g_tbLargest;
   RankRootByTables(shared, main.m_pos);
   if (policy.clearTable) ClearHash(shared.m_table);
   ClearHistory(main);

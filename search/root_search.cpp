@@ -1,5 +1,8 @@
 // Root search: every legal move of the search position to a given depth,
 // one result line per root move for MultiPV, and the best line in m_PV[0].
+#include <algorithm>
+#include <functional>
+
 #include "search/search_core.h"
 
 namespace {
@@ -7,6 +10,21 @@ namespace {
 // With several lines wanted, every root move is searched in a window this
 // much wider on both sides, so that each gets a usable score.
 const int MULTI_PV_MARGIN = 1200;
+
+// The lower end of the window of a root move searched once the best score is
+// a proven win (a mate or a table win). A window measured from that score
+// would leave every other move failing low against it, its bound shown as a
+// score; measured from the multiPV-th best score of the moves searched so far
+// (records[0 .. searched - 1]), every move that can still be shown gets a
+// score of its own. While fewer moves have been searched: the whole range.
+int LineWindowLow(const MultiPVRecord* records, int searched, int multiPV) {
+  if (searched > MULTI_PV_RECORDS) searched = MULTI_PV_RECORDS;
+  if (searched < multiPV) return -INFINITY_SCORE;
+  int scores[MULTI_PV_RECORDS];
+  for (int i = 0; i < searched; ++i) scores[i] = records[i].score;
+  std::nth_element(scores, scores + multiPV - 1, scores + searched, std::greater<int>());
+  return scores[multiPV - 1] - MULTI_PV_MARGIN;
+}
 
 }  // namespace
 
@@ -26,6 +44,7 @@ int SearchRoot(SearchWorker& w, int alpha, int beta, int depth) {
   if (isMain) {
     for (MultiPVRecord& r : shared.m_multiPVLines) {
       r.score = -INFINITY_SCORE;
+      r.bound = BOUND_EXACT;
       r.line.Clear();
     }
   }
@@ -64,8 +83,14 @@ int SearchRoot(SearchWorker& w, int alpha, int beta, int depth) {
 
     // 5.7 Search
     int s;
+    ScoreBound bound = BOUND_EXACT;
     if (multiPV > 1) {
-      s = -AlphaBeta(w, -beta - MULTI_PV_MARGIN, -best + MULTI_PV_MARGIN, newDepth, 1, false);
+      const int low = best >= PROVEN_WIN_SCORE
+                          ? LineWindowLow(shared.m_multiPVLines, legal - 1, multiPV)
+                          : best - MULTI_PV_MARGIN;
+      const int high = beta + MULTI_PV_MARGIN;
+      s = -AlphaBeta(w, -high, -low, newDepth, 1, false);
+      bound = s <= low ? BOUND_UPPER : s >= high ? BOUND_LOWER : BOUND_EXACT;
     } else if (legal == 1) {
       s = -AlphaBeta(w, -beta, -best, newDepth, 1, false);
     } else {
@@ -87,6 +112,7 @@ int SearchRoot(SearchWorker& w, int alpha, int beta, int depth) {
     if (isMain && legal <= MULTI_PV_RECORDS) {
       MultiPVRecord& r = shared.m_multiPVLines[legal - 1];
       r.score = s;
+      r.bound = bound;
       r.line.Set(m, w.m_PV[1]);
     }
 

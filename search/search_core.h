@@ -77,10 +77,6 @@ inline bool IsRootMove(const SearchLimits& limits, Move m) {
   return false;
 }
 
-// A table win at ply p scores TABLE_WIN_SCORE - p: above every evaluation,
-// below every mate score.
-const int TABLE_WIN_SCORE = 20000;
-
 // Whether the root may search move m when the endgame tables cover it.
 inline bool IsTableRootMove(const SharedSearch& shared, Move m) {
   if (!shared.m_tableRoot) return true;

@@ -10,6 +10,7 @@
 #include "eval/score_cache.h"
 #include "search/hash_table.h"
 #include "search/limits.h"
+#include "tables/syzygy.h"
 
 // A principal variation: a line of moves with a fixed capacity, so that
 // copying lines on the node path never allocates.
@@ -39,11 +40,23 @@ struct PVLine {
 // Root moves beyond this many keep no MultiPV record.
 const int MULTI_PV_RECORDS = 127;
 
+// What a score says of a move's value: the value itself, or only a bound on
+// it (the search of the move failed outside its window).
+enum ScoreBound : uint8_t { BOUND_EXACT = 0, BOUND_UPPER = 1, BOUND_LOWER = 2 };
+
 struct MultiPVRecord {
   PVLine line;
   int score = -INFINITY_SCORE;
+  ScoreBound bound = BOUND_EXACT;
   bool printed = false;  // belongs to the output
 };
+
+// A table win at ply p scores TABLE_WIN_SCORE - p: above every evaluation,
+// below every mate score.
+const int TABLE_WIN_SCORE = 20000;
+// Root scores from here up are proven wins (a mate or a table win), or an
+// aspiration bound next to one: no evaluation comes near.
+const int PROVEN_WIN_SCORE = TABLE_WIN_SCORE - 1000;
 
 // The unit in which processors share memory between them.
 const int CACHE_LINE_BYTES = 64;
@@ -71,6 +84,8 @@ struct SearchHooks {
   void (*m_rootMove)(SearchWorker& main, Move move, int number) = nullptr;
   // After each iteration; true ends the search at once.
   bool (*m_iteration)(SearchWorker& main, const IterationReport& report) = nullptr;
+  // The owner shows every MultiPV line, not the best line alone.
+  bool m_showsEveryLine = false;
 };
 
 // Positions that some worker is searching at a depth of DEFER_MIN_DEPTH or
@@ -87,6 +102,14 @@ struct PositionsInProgress {
   std::atomic<U64> m_keys[IN_PROGRESS_SETS][IN_PROGRESS_WAYS];
 };
 
+// How the search uses the endgame tables (set by the interfaces between
+// searches).
+struct TableSettings {
+  int m_probeDepth = 1;              // no probes in nodes of lower remaining depth
+  int m_probeLimit = TB_MAX_PIECES;  // no probes of positions with more pieces
+  bool m_useFiftyMoveRule = true;    // cursed wins and blessed losses are draws
+};
+
 // What all workers of a search share. Only the main worker writes it while a
 // search runs, except for the stop flag, the helpers' node total and the
 // positions in progress.
@@ -95,12 +118,16 @@ struct SharedSearch {
   TranspositionTable m_table;
   SearchLimits m_limits;
   int m_multiPV = 1;  // may also change during a search, read by the main worker only
+  TableSettings m_tableSettings;
   // Threads that search beside each other in the running search (helpers
   // stay parked while strength limiting is on).
   int m_searchingThreads = 1;
 
   // --- Set when a search starts ---------------------------------------------
   SearchMode m_mode = IDLE;
+  // The largest piece count of the endgame tables loaded (0: none): the
+  // tables as this search finds them.
+  int m_tablePieces = 0;
   // A root that the endgame tables cover: the root searches only the moves
   // of the tables' best rank, and a score that is no mate shows the tables'
   // result (m_tableRootScore: a table win or loss, a draw, or INFINITY_SCORE
@@ -170,6 +197,31 @@ struct SearchWorker {
 inline int ShownRootScore(const SharedSearch& shared, int score) {
   if (!shared.m_tableRoot || score >= MATE_SCORE || score <= -MATE_SCORE) return score;
   return shared.m_tableRootScore == INFINITY_SCORE ? score : shared.m_tableRootScore;
+}
+
+// Whether the endgame tables prove the result behind score, a score shown for
+// a root move (bound: what that score says of the move's value), and which:
+// result 1 a win, 0 a draw, -1 a loss for the side to move. At a root in the
+// tables their result proves it; elsewhere a table win or loss that the
+// search reached (a bound on the far side of one proves nothing). A mate is
+// the search's own proof, not the tables'.
+inline bool TableResult(const SharedSearch& shared, int score, ScoreBound bound, int& result) {
+  if (score >= MATE_SCORE || score <= -MATE_SCORE) return false;
+  if (shared.m_tableRoot && shared.m_tableRootScore != INFINITY_SCORE &&
+      score == shared.m_tableRootScore) {
+    result = score > 0 ? 1 : score < 0 ? -1 : 0;
+    return true;
+  }
+  const int tableWinLow = TABLE_WIN_SCORE - MAX_PLY;
+  if (score >= tableWinLow && score <= TABLE_WIN_SCORE && bound != BOUND_UPPER) {
+    result = 1;
+    return true;
+  }
+  if (score <= -tableWinLow && score >= -TABLE_WIN_SCORE && bound != BOUND_LOWER) {
+    result = -1;
+    return true;
+  }
+  return false;
 }
 
 // Elapsed milliseconds of the running search, saturated to int.

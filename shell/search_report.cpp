@@ -34,17 +34,31 @@ MultiPVRecord* NextLine(SharedSearch& shared) {
   return chosen;
 }
 
+// The win, draw and loss figures of a shown score: certain for a result the
+// endgame tables prove, as for a mate; else those the model gives the score.
+WinDrawLoss ShownWdl(const SharedSearch& shared, int score, ScoreBound bound, int moveNumber) {
+  int result;
+  if (!TableResult(shared, score, bound, result)) return WdlFromScore(score, moveNumber);
+  if (result > 0) return {1000, 0, 0};
+  if (result < 0) return {0, 0, 1000};
+  return {0, 1000, 0};
+}
+
 void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed) {
   SharedSearch& shared = *main.m_shared;
   const U64 nodes = TotalNodes(main);
   const int hashfull = HashFullPermille(shared.m_table);
   for (MultiPVRecord& record : shared.m_multiPVLines) record.printed = false;
 
+  // Behind a proven win the other lines say which of their scores are only
+  // bounds (elsewhere a line's score is shown as the search left it).
+  bool showBounds = false;
   for (int j = 1; j <= shared.m_multiPV; ++j) {
     MultiPVRecord* record = NextLine(shared);
     // Nothing left now means nothing left for the higher numbers either.
     if (!record) break;
     record->printed = true;
+    if (j == 1) showBounds = record->score >= PROVEN_WIN_SCORE;
 
     const int score = ShownRootScore(shared, record->score);
     Out("info multipv %d ", j);
@@ -58,17 +72,28 @@ void PrintUciLines(SearchWorker& main, int depth, const char* mark, int elapsed)
     else
       Out(" cp %d", score);
     if (g_showWDL) {
-      const WinDrawLoss wdl = WdlFromScore(score, main.m_pos.m_ply / 2 + 1);
+      const ScoreBound bound = j > 1            ? record->bound
+                               : mark[0] == '!' ? BOUND_LOWER
+                               : mark[0] == '?' ? BOUND_UPPER
+                                                : BOUND_EXACT;
+      const WinDrawLoss wdl = ShownWdl(shared, score, bound, main.m_pos.m_ply / 2 + 1);
       Out(" wdl %d %d %d", wdl.win, wdl.draw, wdl.loss);
     }
     // The first line's score after an aspiration failure is a bound.
     if (j == 1 && mark[0] == '!') Out(" lowerbound");
     if (j == 1 && mark[0] == '?') Out(" upperbound");
+    // The other lines' bounds, behind a proven win (a score the tables give
+    // in place of the search's is theirs, not a bound).
+    if (j > 1 && showBounds && score == record->score) {
+      if (record->bound == BOUND_UPPER) Out(" upperbound");
+      if (record->bound == BOUND_LOWER) Out(" lowerbound");
+    }
     Out(" time %d", elapsed);
     Out(" nodes %" PRIu64, nodes);
     if (elapsed > 0) OutConsoleOnly(" nps %" PRIu64, nodes / U64(elapsed) * 1000);
     Out(" hashfull %d", hashfull);
-    if (g_tbLargest) Out(" tbhits %" PRIu64, U64(shared.m_tbHits.load(std::memory_order_relaxed)));
+    if (shared.m_tablePieces)
+      Out(" tbhits %" PRIu64, U64(shared.m_tbHits.load(std::memory_order_relaxed)));
     Out(" pv ");
     char text[16];
     for (int i = 0; i < record->line.length; ++i)

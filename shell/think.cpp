@@ -34,6 +34,7 @@ SearchHooks ReportingHooks() {
   hooks.m_poll = PollInput;
   hooks.m_rootMove = ReportRootMove;
   hooks.m_iteration = ReportIteration;
+  hooks.m_showsEveryLine = g_protocol == UCI;
   return hooks;
 }
 

@@ -175,11 +175,11 @@ void CmdSetOption(const char* line) {
   } else if (strcmp(name, "Threads") == 0) {
     SetThreadsOption(ParseInt(value));
   } else if (strcmp(name, "SyzygyProbeDepth") == 0) {
-    g_tbSettings.m_probeDepth = int(Clamp(ParseInt(value), 1, 100));
+    g_search.m_shared.m_tableSettings.m_probeDepth = int(Clamp(ParseInt(value), 1, 100));
   } else if (strcmp(name, "SyzygyProbeLimit") == 0) {
-    g_tbSettings.m_probeLimit = int(Clamp(ParseInt(value), 0, TB_MAX_PIECES));
+    g_search.m_shared.m_tableSettings.m_probeLimit = int(Clamp(ParseInt(value), 0, TB_MAX_PIECES));
   } else if (strcmp(name, "Syzygy50MoveRule") == 0) {
-    g_tbSettings.m_useFiftyMoveRule = IsTrue(value);
+    g_search.m_shared.m_tableSettings.m_useFiftyMoveRule = IsTrue(value);
   } else if (strcmp(name, "LimitKNPS") == 0) {
     const int knps = ParseIntClamped(value);
     if (knps != 9999) SetStrengthKnps(limits, knps);

@@ -19,14 +19,6 @@ const int TB_MAX_PIECES = 7;
 // The largest piece count of the loaded WDL tables; 0 without tables.
 extern int g_tbLargest;
 
-// How the search uses the tables (set by the interfaces between searches).
-struct TableSettings {
-  int m_probeDepth = 1;              // no probes in nodes of lower remaining depth
-  int m_probeLimit = TB_MAX_PIECES;  // no probes of positions with more pieces
-  bool m_useFiftyMoveRule = true;    // cursed wins and blessed losses are draws
-};
-extern TableSettings g_tbSettings;
-
 // Where the loader's lines go (one call per line, without the line end).
 typedef void (*TableMessage)(void* context, const char* line);
 

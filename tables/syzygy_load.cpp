@@ -16,7 +16,6 @@
 #include "tables/syzygy_tables.h"
 
 int g_tbLargest = 0;
-TableSettings g_tbSettings;
 std::vector<SyzygyTable> g_syzygyTables;
 
 namespace {

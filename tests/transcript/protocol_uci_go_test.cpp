@@ -248,6 +248,63 @@ TEST(UciGo, NewGameAndClearHashEmptyTheTable) {
   EXPECT_EQ(s.WaitExit(), 0);
 }
 
+// With a mate in one as the best line, the other lines are searched in
+// windows of their own: real scores (White is worse after any other move),
+// depth after depth up to the limit. With one line the mate ends the
+// thinking at once, as ever.
+TEST(UciGo, MultiPVLinesBehindAMateShowScoresOfTheirOwn) {
+  const char* const fen = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
+  EngineSession s;
+  ASSERT_TRUE(StartUci(s)) << s.Failure();
+  s.Send("setoption name MultiPV value 3");
+  s.Send(std::string("position fen ") + fen);
+  std::string text = Search(s, "go depth 8");
+  ASSERT_TRUE(s.Ok()) << s.Failure();
+  EXPECT_EQ(BestMoveLine(text), "bestmove h5f7");
+  EXPECT_EQ(MaxDepth(text), 8) << text;
+  int others = 0;
+  for (const InfoLine& info : InfoLines(text)) {
+    if (info.multipv == 1) {
+      EXPECT_EQ(info.score, "mate 1") << text;
+      continue;
+    }
+    ++others;
+    ASSERT_EQ(info.score.rfind("cp ", 0), 0u) << text;
+    const int cp = std::stoi(info.score.substr(3));
+    EXPECT_EQ(info.bound, "") << text;
+    EXPECT_LT(cp, 1000) << text;
+    EXPECT_GT(cp, -1000) << text;
+    if (info.depth == 8) {
+      EXPECT_LT(cp, 0) << text;
+    }
+  }
+  EXPECT_EQ(others, 2 * 8) << text;
+
+  s.Send("setoption name MultiPV value 1");
+  s.Send(std::string("position fen ") + fen);
+  text = Search(s, "go depth 8");
+  EXPECT_EQ(MaxDepth(text), 1) << text;
+  EXPECT_EQ(Count(text, "info multipv "), 1) << text;
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+
+  // xboard shows the best line alone: whatever MultiPV is, the mate ends
+  // the thinking at once (one thinking line).
+  EngineSession x;
+  ASSERT_TRUE(StartXboard(x)) << x.Failure();
+  x.Send("option MultiPV=3");
+  x.Send("post");
+  x.Send("sd 8");
+  x.Send(std::string("setboard ") + fen);
+  text = x.Command("go", "\nmove ");
+  text += x.ReadUntil("\n");
+  ASSERT_TRUE(x.Ok()) << x.Failure();
+  EXPECT_EQ(Count(text, "Qxf7#"), 1) << text;
+  EXPECT_NE(text.find("move h5f7\n"), std::string::npos) << text;
+  x.Send("quit");
+  EXPECT_EQ(x.WaitExit(), 0);
+}
+
 TEST(UciGo, InfoLinesCarrySeldepthHashfullAndBounds) {
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/engine_session.h"
 #include "transcript/protocol_helpers.h"
@@ -65,6 +66,94 @@ TEST(TablesSearch, UciLoadsSearchesWithTableScoresAndKeepsTheWin) {
   text = s.Command("go depth 5", "bestmove ");
   text += s.ReadUntil("\n");
   EXPECT_NE(text.find("score cp 0 "), std::string::npos) << text;
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+// A result the tables prove shows certain win, draw and loss figures, as a
+// mate does: a draw at a root in the tables is 0/1000/0 whatever the move
+// number, and a table win that the search reaches below a root outside
+// them is 1000/0/0 even late in a game, where the model would hedge.
+TEST(TablesSearch, ResultsTheTablesProveShowCertainWinDrawLoss) {
+  const std::string folder = DataFolder();
+  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
+  EngineSession s;
+  ASSERT_TRUE(StartUci(s)) << s.Failure();
+  s.Send("setoption name SyzygyPath value " + folder);
+  s.Send("setoption name UCI_ShowWDL value true");
+  Sync(s);
+  const struct {
+    const char* fen;
+    const char* score;  // with its figures, in the last line
+  } cases[] = {
+      // Philidor's position, Black to move: a draw.
+      {"4k3/8/r7/4PK2/8/8/8/7R b - - 0 1", "score cp 0 wdl 0 1000 0 "},
+      // King and pawn against king, the defender holding the opposition.
+      {"8/4k3/8/4K3/4P3/8/8/8 w - - 0 1", "score cp 0 wdl 0 1000 0 "},
+      {"8/8/8/4k3/8/8/8/KQ6 w - - 0 1", "score cp 19999 wdl 1000 0 0 "},
+      {"8/8/8/4k3/8/8/8/KQ6 b - - 0 1", "score cp -19999 wdl 0 0 1000 "},
+      // Five pieces, no table: the queen takes the knight into one.
+      {"6k1/8/8/8/3n4/8/8/3QK2R w - - 0 150", "score cp 19999 wdl 1000 0 0 "},
+  };
+  for (const auto& c : cases) {
+    s.Send(std::string("position fen ") + c.fen);
+    std::string text = s.Command("go depth 5", "bestmove ");
+    text += s.ReadUntil("\n");
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    std::string last;
+    for (const std::string& line : Lines(text))
+      if (line.rfind("info multipv ", 0) == 0) last = line;
+    EXPECT_NE(last.find(c.score), std::string::npos) << c.fen << "\n" << text;
+  }
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+// The three table settings reach the search: with a probe limit below the
+// position's pieces nothing is probed, with a probe depth beyond the search
+// no node below the root probes (the root is still ranked), and with the
+// fifty-move rule off a win the counter spoils is a win again.
+TEST(TablesSearch, ProbeLimitProbeDepthAndFiftyMoveRuleReachTheSearch) {
+  const std::string folder = DataFolder();
+  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
+  EngineSession s;
+  ASSERT_TRUE(StartUci(s)) << s.Failure();
+  s.Send("setoption name SyzygyPath value " + folder);
+  Sync(s);
+  const char* const kqk = "8/8/8/4k3/8/8/8/KQ6 w - - 0 1";
+  const char* const spoiled = "8/8/8/4k3/8/8/8/KQ6 w - - 90 100";     // 17 plies to convert
+  const char* const capture = "6k1/8/8/8/3n4/8/8/3QK2R w - - 0 150";  // Qxd4 into the tables
+  const struct {
+    const char* option;
+    const char* fen;
+    bool tableScore;  // the last line shows cp 19999
+    bool probes;      // tbhits above 0
+  } cases[] = {
+      {"SyzygyProbeLimit value 0", kqk, false, false},
+      {"SyzygyProbeLimit value 0", capture, false, false},
+      {"SyzygyProbeLimit value 4", kqk, true, true},
+      {"SyzygyProbeLimit value 4", capture, true, true},
+      {"SyzygyProbeDepth value 100", kqk, true, true},
+      {"SyzygyProbeDepth value 100", capture, false, false},
+      {"SyzygyProbeDepth value 1", capture, true, true},
+      {"Syzygy50MoveRule value true", spoiled, false, true},
+      {"Syzygy50MoveRule value false", spoiled, true, true},
+  };
+  for (const auto& c : cases) {
+    s.Send(std::string("setoption name ") + c.option);
+    s.Send("ucinewgame");  // no scores of the last search in the table
+    s.Send(std::string("position fen ") + c.fen);
+    std::string text = s.Command("go depth 5", "bestmove ");
+    text += s.ReadUntil("\n");
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    std::string last;
+    for (const std::string& line : Lines(text))
+      if (line.rfind("info multipv ", 0) == 0) last = line;
+    EXPECT_EQ(last.find(" score cp 19999 ") != std::string::npos, c.tableScore)
+        << c.option << ", " << c.fen << "\n"
+        << text;
+    EXPECT_EQ(Field(last, "tbhits") > 0, c.probes) << c.option << ", " << c.fen << "\n" << text;
+  }
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }

@@ -45,6 +45,7 @@ inline void PrepareSearch(const char* fen) {
   ClearHash(shared.m_table);
   w.m_nodes = 0;
   w.m_publishedNodes = 0;
+  w.m_selDepth = 0;
   w.m_bestPV.Clear();
   ClearHistory(w);
   ClearKillers(w);

@@ -1,7 +1,9 @@
 // Root, alpha-beta and quiescence searches: mates, draws below the root,
 // MultiPV records, the transposition-table stores and the quiescence rules.
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "search_core_fixture.h"
 #include "shell/shell.h"
@@ -199,6 +201,39 @@ TEST_F(RootSearch, KeepsOneRecordPerLegalRootMove) {
   EXPECT_EQ(mates, 1);
   EXPECT_TRUE(Shared().m_multiPVLines[legal].line.Empty());
   EXPECT_EQ(Shared().m_multiPVLines[legal].score, -FULL);
+}
+
+// Behind a mate the other lines are searched in windows of their own: the
+// best of them show exact scores of their own, not the mate less the margin.
+// A move that fails below its window says its score is only a bound.
+TEST_F(RootSearch, LinesBehindAMateGetScoresOfTheirOwnAndBoundsSaySo) {
+  PrepareSearch(BACK_RANK);
+  Shared().m_multiPV = 3;
+  ASSERT_EQ(SearchRoot(Worker(), -FULL, FULL, 3), 32767);
+  const int legal = LegalMoveCount(Worker().m_pos);
+  std::vector<const MultiPVRecord*> records;
+  for (int k = 0; k < legal; ++k) records.push_back(&Shared().m_multiPVLines[k]);
+  std::stable_sort(
+      records.begin(), records.end(),
+      [](const MultiPVRecord* a, const MultiPVRecord* b) { return a->score > b->score; });
+  EXPECT_EQ(MoveText(records[0]->line.First()), "a1a8");
+  for (int k = 1; k < 3; ++k) {
+    EXPECT_EQ(records[k]->bound, BOUND_EXACT) << k;
+    EXPECT_GT(records[k]->score, -1000) << k;
+    EXPECT_LT(records[k]->score, 1000) << k;
+  }
+
+  // A window far above every move: each fails low, an upper bound.
+  PrepareSearch(START_FEN);
+  Shared().m_multiPV = 3;
+  EXPECT_EQ(SearchRoot(Worker(), 1300, 1400, 2), 1300);
+  for (int k = 0; k < 20; ++k) {
+    EXPECT_EQ(Shared().m_multiPVLines[k].bound, BOUND_UPPER) << k;
+    EXPECT_LE(Shared().m_multiPVLines[k].score, 1300 - 1200) << k;
+  }
+  // The full window: exact scores.
+  EXPECT_LT(SearchRoot(Worker(), -FULL, FULL, 2), 100);
+  for (int k = 0; k < 20; ++k) EXPECT_EQ(Shared().m_multiPVLines[k].bound, BOUND_EXACT) << k;
 }
 
 TEST_F(RootSearch, StoppedSearchKeepsNothing) {

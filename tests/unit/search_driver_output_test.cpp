@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/wdl_model.h"
 #include "search_core_fixture.h"
 #include "shell/search_report.h"
 #include "shell/shell.h"
@@ -22,6 +23,7 @@ void SetUpRecords(const char* fen, const std::vector<int>& scores) {
   for (MultiPVRecord& r : se.m_multiPVLines) {
     r.line.Clear();
     r.score = -INFINITY_SCORE;
+    r.bound = BOUND_EXACT;
     r.printed = false;
   }
   MoveList list;
@@ -154,6 +156,84 @@ TEST_F(SearchDriverOutput, UciMultiPVPrintsBestScoresFirstAndOnlyExistingLines) 
   text = Report(UCI, 6, 120, "!");
   EXPECT_NE(text.find("info multipv 1 "), std::string::npos);
   EXPECT_EQ(text.find("info multipv 2"), std::string::npos);
+}
+
+// The lines below a mate say which of their scores are bounds: the first
+// moves searched, before the mate, had a window measured from a lower best
+// score. Without a proven win in the best line every line prints its score as
+// it always has, bound or not.
+TEST_F(SearchDriverOutput, UciLinesBehindAMateMarkTheirBounds) {
+  SharedSearch& se = Shared();
+  const struct {
+    std::vector<int> scores;
+    ScoreBound firstRecordBound;
+    const char* lines;
+  } cases[] = {
+      {{-1150, 32767, -50},
+       BOUND_UPPER,
+       "1 score mate 1|2 score cp -50|3 score cp -1150 upperbound"},
+      {{-1150, 19990, -50},
+       BOUND_UPPER,
+       "1 score cp 19990|2 score cp -50|3 score cp -1150 upperbound"},
+      {{-1150, 40, -50}, BOUND_UPPER, "1 score cp 40|2 score cp -50|3 score cp -1150"},
+      {{-20, 32765, -50}, BOUND_EXACT, "1 score mate 2|2 score cp -20|3 score cp -50"},
+  };
+  for (const auto& c : cases) {
+    SetUpRecords(START_FEN, c.scores);
+    se.m_multiPVLines[0].bound = c.firstRecordBound;
+    se.m_multiPV = 3;
+    const std::string text = Report(UCI, 5, c.scores[1], "");
+    std::string shown;
+    for (size_t at = text.find("info multipv "); at != std::string::npos;
+         at = text.find("info multipv ", at + 1)) {
+      const std::string line = text.substr(at, text.find('\n', at) - at);
+      if (!shown.empty()) shown += "|";
+      shown += line.substr(13, 1) + " " + ScoreText(line);
+    }
+    EXPECT_EQ(shown, c.lines) << text;
+  }
+}
+
+// Win, draw and loss figures: certain where the endgame tables prove the
+// result (their result at a root in them, a table win or loss the search
+// reached), the model's elsewhere, bounds on the far side of a table result
+// included. No table files: the root's table result is set by hand.
+TEST_F(SearchDriverOutput, UciWdlIsCertainForResultsTheTablesProve) {
+  SharedSearch& se = Shared();
+  const char* const late = "4k3/8/8/8/8/8/8/4K2R w - - 0 150";  // move 150
+  const WinDrawLoss hedgedWin = WdlFromScore(19990, 150);
+  ASSERT_LT(hedgedWin.win, 1000);  // what the model says of any large score so late
+  const auto figures = [](const WinDrawLoss& w) {
+    return "wdl " + std::to_string(w.win) + " " + std::to_string(w.draw) + " " +
+           std::to_string(w.loss);
+  };
+  const struct {
+    int tableRootScore;  // 1: not a root in the tables
+    int score;           // the search's
+    const char* mark;
+    std::string shown;
+  } cases[] = {
+      {0, 37, "", "score cp 0 wdl 0 1000 0"},
+      {TABLE_WIN_SCORE - 1, 37, "", "score cp 19999 wdl 1000 0 0"},
+      {1 - TABLE_WIN_SCORE, -37, "?", "score cp -19999 wdl 0 0 1000 upperbound"},
+      {INFINITY_SCORE, 37, "", "score cp 37 " + figures(WdlFromScore(37, 150))},
+      {1, 19990, "", "score cp 19990 wdl 1000 0 0"},
+      {1, 19990, "!", "score cp 19990 wdl 1000 0 0 lowerbound"},
+      {1, 19990, "?", "score cp 19990 " + figures(hedgedWin) + " upperbound"},
+      {1, -19990, "", "score cp -19990 wdl 0 0 1000"},
+      {1, -19990, "!", "score cp -19990 " + figures(WdlFromScore(-19990, 150)) + " lowerbound"},
+      {1, 0, "", "score cp 0 " + figures(WdlFromScore(0, 150))},
+      {0, 32767, "", "score mate 1 wdl 1000 0 0"},
+  };
+  g_showWDL = true;
+  for (const auto& c : cases) {
+    SetUpRecords(late, {c.score});
+    se.m_tableRoot = c.tableRootScore != 1;
+    se.m_tableRootScore = c.tableRootScore;
+    EXPECT_EQ(ScoreText(Report(UCI, 3, c.score, c.mark)), c.shown) << c.score << c.mark;
+  }
+  g_showWDL = false;
+  se.m_tableRoot = false;
 }
 
 // Sets the best line from coordinate moves played from fen.
