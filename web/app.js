@@ -871,7 +871,9 @@ async function startEngine() {
     engine = new VeltaEngine();
     engine.addListener(onEngineLine);
     engine.addListener((line) => {
-      if (line && line.startsWith('id name ')) engineName = line.slice(8);
+      // (the console's prompt may come before it, on the same line)
+      const name = line && /(?:^|: )id name (.+)$/.exec(line);
+      if (name) engineName = name[1];
     });
     const options = await engine.start();
     const elo = options.UCI_Elo;
