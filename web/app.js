@@ -639,6 +639,8 @@ async function runReview(startFen, sans, title) {
   $('review-progress').value = 0;
   $('review-title').textContent = title;
   showGame();
+  // a move the engine was thinking about is dropped; it thinks again after
+  game.version++;
   await stopSearch();
   analysisLines = [];
   renderAnalysis();
