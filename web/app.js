@@ -164,7 +164,8 @@ function showGame() {
   document.body.dataset.plies = String(c.history().length);
   $('status').textContent = engine ? statusText() : 'Loading the engine…';
   $('fen').value = c.fen();
-  $('take-back').disabled = c.history().length === 0 || (game.clock !== null && !over) || Boolean(reviewRun);
+  // no take back on a clock
+  $('take-back').disabled = c.history().length === 0 || game.clock !== null || Boolean(reviewRun);
   $('review-game').disabled = c.history().length === 0 || (game.clock !== null && !over) || Boolean(reviewRun);
   showClocks();
 
@@ -436,6 +437,7 @@ $('new-game').addEventListener('click', () => {
 $('take-back').addEventListener('click', takeBack);
 $('flip').addEventListener('click', () => {
   board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white);
+  showClocks();
 });
 $('side').addEventListener('change', () => {
   game.user = $('side').value;
@@ -488,11 +490,14 @@ function timeLeft(color) {
 }
 
 function showClocks() {
-  const box = $('clocks');
-  box.hidden = !game.clock;
-  if (!game.clock) return;
+  // the player's clock below the board, the opponent's above
+  const below = board.getOrientation() === COLOR.white ? 'w' : 'b';
   for (const color of ['w', 'b']) {
     const el = $(`clock-${color}`);
+    el.hidden = !game.clock;
+    const place = $(color === below ? 'clock-bottom' : 'clock-top');
+    if (el.parentElement !== place) place.appendChild(el);
+    if (!game.clock) continue;
     const left = timeLeft(color);
     el.querySelector('.time').textContent = clockText(left);
     el.classList.toggle('running', !gameOver() && !reviewRun && game.chess.turn() === color);
@@ -500,8 +505,6 @@ function showClocks() {
     el.classList.toggle('flagged', game.flag === color);
     el.dataset.ms = String(Math.round(left));
   }
-  // the opponent's clock above the board's player
-  box.classList.toggle('black-below', board.getOrientation() === COLOR.black);
 }
 
 function flagFall(color) {

@@ -391,7 +391,9 @@ try {
   });
   await page.click('#new-game');
   await waitState('your-move', "document.body.dataset.plies === '0'");
-  const clocksShown = await page.$eval('#clocks', (el) => !el.hidden && el.offsetHeight > 0);
+  const clocksShown = await page.evaluate(() =>
+    ['clock-w', 'clock-b'].every((id) => document.getElementById(id).offsetHeight > 0) &&
+    document.getElementById('clock-b').parentElement.id === 'clock-top');
   {
     const from = await squareCentre('d2');
     const to = await squareCentre('d4');
