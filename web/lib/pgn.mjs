@@ -33,7 +33,7 @@ export function readPgn(text) {
     } else if (c === '{') {
       const end = body.indexOf('}', at);
       if (end < 0) throw new Error('a comment is not closed ("}" missing)');
-      const comment = body.slice(at + 1, end).trim();
+      const comment = body.slice(at + 1, end).replace(/\s+/g, ' ').trim();
       (last() ? last().comments : game.comments).push(comment);
       at = end + 1;
     } else if (c === ';') {
@@ -96,4 +96,23 @@ export function readPgn(text) {
 export function evalOfComment(comment) {
   const m = /\[%eval\s+([^\]\s,]+)/.exec(comment);
   return m ? m[1] : null;
+}
+
+// Every game of a text: a game begins at a tag line that follows move text.
+export function readPgnGames(text) {
+  const games = [];
+  let lines = [];
+  let moveText = false;
+  for (const line of String(text).replace(/\r\n?/g, '\n').split('\n')) {
+    const tag = /^\s*\[\w+\s+"/.test(line);
+    if (tag && moveText) {
+      games.push(readPgn(lines.join('\n')));
+      lines = [];
+      moveText = false;
+    }
+    if (!tag && line.trim() !== '') moveText = true;
+    lines.push(line);
+  }
+  if (moveText) games.push(readPgn(lines.join('\n')));
+  return games;
 }

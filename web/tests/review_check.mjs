@@ -6,22 +6,18 @@
 // 1. The W/D/L model: the native program's UCI_ShowWDL figures of the
 //    positions it searches (several move numbers, a mate) equal
 //    wdlFromScore of the same score and move number.
-// 2. A game annotated by the native program (velta annotate FILE SECONDS OUT):
-//    the marks, accuracy and average centipawn loss are computed again
+// 2. Two games annotated by the native program (velta annotate FILE SECONDS
+//    OUT): the marks, accuracy and average centipawn loss are computed again
 //    from its [%eval] comments by the page's module and compared with the
 //    native NAGs and end-of-game comments. When the native program has no
 //    annotate command, this part says it cannot run and the script ends
 //    with status 77 after part 1 passed.
-//
-// The game starts from a position where White mates in one (so the score
-// of the first position, which the annotated file does not show, is known:
-// a mate to give) and goes on with hung pieces and a mate.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
 import { Chess } from 'chess.js';
-import { readPgn, evalOfComment } from '../lib/pgn.mjs';
+import { readPgnGames, evalOfComment } from '../lib/pgn.mjs';
 import { wdlFromScore, reviewGame, summaryText, scoreFromEval, MARKS } from '../lib/review.mjs';
 
 function option(name, fallback) {
@@ -103,7 +99,12 @@ async function nativeSearches(fens, go) {
 
 // --- 2. An annotated game ------------------------------------------------------
 
-const GAME = `[Event "Review check"]
+// Game 1 starts where White mates in one (so the score of its first
+// position, which the annotated file does not show, is known: a mate to
+// give) and goes on with hung pieces and mates. Game 2, velta at a low level
+// against itself, has marks of every kind in balanced positions; the score of
+// its first position is found as the one that gives the native figures.
+const GAMES = `[Event "Review check"]
 [Site "?"]
 [Date "????.??.??"]
 [Round "1"]
@@ -115,12 +116,25 @@ const GAME = `[Event "Review check"]
 
 4. Nc3 Nxh5 5. Bxf7+ Kxf7 6. a4 Qh4 7. b4 Bxb4 8. Nd5 Bc3 9. dxc3 Nf6 10. Nxc7 b5
 11. Nxb5 Nxe4 12. c4 Qxf2+ 13. Kd1 Qf1# 0-1
+
+[Event "Review check"]
+[Site "?"]
+[Date "????.??.??"]
+[Round "2"]
+[White "velta 700"]
+[Black "velta 700"]
+[Result "*"]
+
+1. d3 Na6 2. Nc3 g6 3. Bg5 d6 4. Nh3 Bf5 5. Be3 Nc5 6. Bf4 Rc8 7. e4 Be6 8. Rg1 Rb8
+9. Ng5 Bd7 10. Qf3 Nh6 11. b4 Na4 12. Nb1 Nb2 13. Nc3 Bg4 14. Qg3 Qc8 15. Nb5 a6
+16. Nc3 Kd8 17. Rh1 Bd7 18. h4 Bg7 19. Be2 Na4 20. d4 Ra8 *
 `;
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velta-review-'));
-const input = path.join(dir, 'game.pgn');
-const output = path.join(dir, 'game-annotated.pgn');
-fs.writeFileSync(input, GAME);
+const input = path.join(dir, 'games.pgn');
+const output = path.join(dir, 'games-annotated.pgn');
+fs.writeFileSync(input, GAMES);
+const started = Date.now();
 const run = spawnSync(native, ['annotate', input, seconds, output], {
   cwd: dir,
   input: '',
@@ -134,85 +148,131 @@ if (!fs.existsSync(output)) {
   process.exit(failures ? 1 : 77);
 }
 const text = fs.readFileSync(output, 'utf8');
+console.log(`velta annotate games.pgn ${seconds} (${((Date.now() - started) / 1000).toFixed(1)} s):`);
 console.log(text);
 fs.rmSync(dir, { recursive: true, force: true });
 
-const game = readPgn(text);
-const chess = new Chess(game.tags.FEN);
-// s_0: White mates in one there, so the search's score is a mate to give.
-const mateInOne = chess.moves({ verbose: true }).some((m) => {
-  const c = new Chess(chess.fen());
-  c.move(m.san);
-  return c.isCheckmate();
-});
-check(mateInOne, 'the first position has a mate in one (its score is a mate to give)');
+const SIDES = [['White', true], ['Black', false]];
 
-const positions = [];
-const moves = [];
-const nativeMarks = [];
-let evalsOk = true;
-let variationsOk = true;
-positions.push({ score: { mate: 1 }, fullMove: chess.moveNumber(), whiteToMove: true, best: '' });
-for (const [i, move] of game.moves.entries()) {
-  const here = positions[i];
-  here.forced = chess.moves().length === 1;
-  let played;
-  try {
-    played = chess.move(move.san);
-  } catch {
-    check(false, `move ${i + 1} of the annotated file (${move.san}) is legal`);
-    process.exit(1);
-  }
-  moves.push({ uci: played.lan, san: played.san });
-  const value = move.comments.map(evalOfComment).find((v) => v !== null);
-  const whiteToMove = chess.turn() === 'w';
-  const score = value === undefined ? null : scoreFromEval(value, whiteToMove);
-  if (!score) evalsOk = false;
-  positions.push({ score: score || { cp: 0 }, fullMove: chess.moveNumber(), whiteToMove, best: '' });
-  const nag = move.nags.find((n) => ['$2', '$4', '$6'].includes(n));
-  nativeMarks.push(Object.keys(MARKS).find((k) => MARKS[k].nag === nag) || null);
-  // The better move's evaluation is the position's own score.
-  if (nag === '$2' || nag === '$4') {
-    const v = move.variations[0] ? evalOfComment(move.variations[0]) : null;
-    const s = v && scoreFromEval(v, here.whiteToMove);
-    const same = s && (s.mate !== undefined
-      ? here.score.mate !== undefined && Math.sign(s.mate) === Math.sign(here.score.mate)
-      : s.cp === here.score.cp);
-    if (!same) variationsOk = false;
-  }
-}
-check(evalsOk, `every one of the ${moves.length} moves has an [%eval] comment`);
-check(chess.isCheckmate() && positions[positions.length - 1].score.mate < 0,
-  'the last move mates and its [%eval] says so');
-check(variationsOk, "each better move's [%eval] is the evaluation of the position it is played from");
-
-const review = reviewGame(positions, moves);
-const exempt = [];
-let marksOk = true;
-review.plies.forEach((r, i) => {
-  if (r.mark === nativeMarks[i]) return;
-  // Unmarked there because the move was the search's own best move: the
-  // annotated file does not say which move that was.
-  if (nativeMarks[i] === null) exempt.push({ i, mark: r.mark });
-  else marksOk = false;
-});
-const markList = review.plies.map((r, i) => `${moves[i].san}${r.mark ? MARKS[r.mark].symbol : ''}/${nativeMarks[i] ? MARKS[nativeMarks[i]].symbol : '-'}`);
-check(marksOk, `marks (page/native): ${markList.join(' ')}` +
-  (exempt.length ? `; marked here only (the native best move, presumably): ${exempt.map((e) => moves[e.i].san).join(', ')}` : ''));
-
-const comments = game.moves.flatMap((m) => m.comments).concat(game.comments);
-for (const [side, summary, white] of [['White', review.white, true], ['Black', review.black, false]]) {
-  const nativeText = comments.find((c) => c.startsWith(`${side}: accuracy`));
-  // The page's counts, less the moves the native program left unmarked as its best.
-  const adjusted = { ...summary, counts: { ...summary.counts } };
-  for (const e of exempt) if (review.plies[e.i].white === white) adjusted.counts[e.mark]--;
-  const ours = summaryText(side, adjusted);
-  check(nativeText === ours, `${side}: native "${nativeText}", page "${ours}"`);
-  const nagCounts = { inaccuracy: 0, mistake: 0, blunder: 0 };
-  nativeMarks.forEach((m, i) => {
-    if (m && review.plies[i].white === white) nagCounts[m]++;
+// The page's figures of a game from its [%eval] comments, the first
+// position scored s0: {review, exempt (moves marked here, not there),
+// texts: {White, Black} with the counts less those moves}.
+function recompute(prepared, s0) {
+  const positions = prepared.positions.map((p, i) => (i === 0 ? { ...p, score: s0 } : p));
+  const review = reviewGame(positions, prepared.moves);
+  const exempt = [];
+  let marksOk = true;
+  review.plies.forEach((r, i) => {
+    if (r.mark === prepared.nativeMarks[i]) return;
+    // Unmarked there because the move was the search's own best move: the
+    // annotated file does not say which move that was.
+    if (prepared.nativeMarks[i] === null) exempt.push({ i, mark: r.mark });
+    else marksOk = false;
   });
-  check(JSON.stringify(nagCounts) === JSON.stringify(adjusted.counts), `${side}: the native counts are its NAGs`);
+  const texts = {};
+  for (const [side, white] of SIDES) {
+    const summary = white ? review.white : review.black;
+    const adjusted = { ...summary, counts: { ...summary.counts } };
+    for (const e of exempt) if (review.plies[e.i].white === white) adjusted.counts[e.mark]--;
+    texts[side] = summaryText(side, adjusted);
+  }
+  return { review, exempt, marksOk, texts };
 }
+
+function checkGame(number, game) {
+  console.log(`game ${number}:`);
+  const startFen = game.tags.FEN || new Chess().fen();
+  const chess = new Chess(startFen);
+  const positions = [{ score: null, fullMove: chess.moveNumber(), whiteToMove: chess.turn() === 'w', best: '' }];
+  const moves = [];
+  const nativeMarks = [];
+  const betterEvals = [];
+  let evalsOk = true;
+  for (const [i, move] of game.moves.entries()) {
+    positions[i].forced = chess.moves().length === 1;
+    let played;
+    try {
+      played = chess.move(move.san);
+    } catch {
+      check(false, `move ${i + 1} of the annotated file (${move.san}) is legal`);
+      return;
+    }
+    moves.push({ uci: played.lan, san: played.san });
+    const value = move.comments.map(evalOfComment).find((v) => v !== null);
+    const whiteToMove = chess.turn() === 'w';
+    const score = value === undefined ? null : scoreFromEval(value, whiteToMove);
+    if (!score) evalsOk = false;
+    positions.push({ score: score || { cp: 0 }, fullMove: chess.moveNumber(), whiteToMove, best: '' });
+    const nag = move.nags.find((n) => ['$2', '$4', '$6'].includes(n));
+    nativeMarks.push(Object.keys(MARKS).find((k) => MARKS[k].nag === nag) || null);
+    if (nag === '$2' || nag === '$4') {
+      const v = move.variations[0] ? evalOfComment(move.variations[0]) : null;
+      betterEvals.push({ i, score: v && scoreFromEval(v, positions[i].whiteToMove) });
+    }
+  }
+  check(evalsOk && moves.length > 0, `every one of the ${moves.length} moves has an [%eval] comment`);
+  const prepared = { positions, moves, nativeMarks };
+
+  // The first position's score: a mate to give where the side to move
+  // mates in one, the better move's [%eval] when the first move has one, or
+  // else every score that gives the native figures.
+  const mateInOne = new Chess(startFen).moves({ verbose: true }).some((m) => {
+    const c = new Chess(startFen);
+    c.move(m.san);
+    return c.isCheckmate();
+  });
+  const first = betterEvals.find((b) => b.i === 0);
+  let s0;
+  const comments = game.moves.flatMap((m) => m.comments).concat(game.comments);
+  const nativeTexts = Object.fromEntries(SIDES.map(([side]) => [side, comments.find((c) => c.startsWith(`${side}: accuracy`))]));
+  if (mateInOne) {
+    s0 = { mate: 1 };
+    console.log('  the first position has a mate in one: its score is a mate to give');
+  } else if (first && first.score) {
+    s0 = first.score;
+    console.log(`  the first position's score from the better move's [%eval]: ${JSON.stringify(s0)}`);
+  } else {
+    const side = positions[0].whiteToMove ? 'White' : 'Black';
+    const fits = [];
+    for (let cp = -3000; cp <= 3000; cp++) {
+      const r = recompute(prepared, { cp });
+      if (r.marksOk && r.texts[side] === nativeTexts[side]) fits.push(cp);
+    }
+    check(fits.length > 0, `some score of the first position gives ${side}'s native figures (${fits.length ? `cp ${fits[0]} to ${fits[fits.length - 1]}` : 'none'})`);
+    if (!fits.length) return;
+    s0 = { cp: fits[0] };
+  }
+  positions[0].score = s0;
+
+  // The better move's evaluation is the score of the position it is played from.
+  const sameScore = (a, b) =>
+    a && (a.mate !== undefined ? b.mate !== undefined && Math.sign(a.mate) === Math.sign(b.mate) : a.cp === b.cp);
+  const wrongBetter = betterEvals.filter((b) => !sameScore(b.score, positions[b.i].score));
+  check(betterEvals.length > 0 === (nativeMarks.some((m) => m === 'mistake' || m === 'blunder')) && wrongBetter.length === 0,
+    `each of the ${betterEvals.length} better moves' [%eval] is the evaluation of the position it is played from`);
+
+  const r = recompute(prepared, s0);
+  const markList = r.review.plies.map((p, i) => `${moves[i].san}${p.mark ? MARKS[p.mark].symbol : ''}` +
+    (p.mark === nativeMarks[i] ? '' : `(native ${nativeMarks[i] ? MARKS[nativeMarks[i]].symbol : 'none'})`));
+  check(r.marksOk, `marks: ${markList.join(' ')}` +
+    (r.exempt.length ? `; marked here only (the native best move, presumably): ${r.exempt.map((e) => moves[e.i].san).join(', ')}` : ''));
+  for (const [side, white] of SIDES) {
+    check(nativeTexts[side] === r.texts[side], `${side}: native "${nativeTexts[side]}", page "${r.texts[side]}"`);
+    const nagCounts = { inaccuracy: 0, mistake: 0, blunder: 0 };
+    nativeMarks.forEach((m, i) => {
+      if (m && r.review.plies[i].white === white) nagCounts[m]++;
+    });
+    check(summaryText(side, { ...r.review[white ? 'white' : 'black'], counts: nagCounts }) === nativeTexts[side],
+      `${side}: the native counts are its NAGs`);
+  }
+  return chess;
+}
+
+const games = readPgnGames(text);
+check(games.length === 2, `the annotated file holds ${games.length} games`);
+const end1 = games[0] && checkGame(1, games[0]);
+check(Boolean(end1) && end1.isCheckmate() && games[0].moves.at(-1).comments.some((c) => evalOfComment(c) === '#-1'),
+  'game 1: the last move mates and its [%eval] is #-1');
+if (games[1]) checkGame(2, games[1]);
 
 process.exit(failures ? 1 : 0);
