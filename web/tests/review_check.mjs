@@ -18,7 +18,7 @@ import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
 import { Chess } from 'chess.js';
 import { readPgnGames, evalOfComment } from '../lib/pgn.mjs';
-import { wdlFromScore, reviewGame, summaryText, scoreFromEval, MARKS } from '../lib/review.mjs';
+import { wdlFromScore, reviewGame, summaryText, scoreFromEval, evalText, MARKS } from '../lib/review.mjs';
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -31,6 +31,34 @@ let failures = 0;
 function check(condition, text) {
   if (!condition) failures++;
   console.log(`${condition ? 'ok' : 'FAILED'}: ${text}`);
+}
+
+// --- The [%eval] form, both ways -------------------------------------------------
+
+{
+  const cases = [
+    [{ cp: 35 }, true, '0.35'],
+    [{ cp: 35 }, false, '-0.35'],
+    [{ cp: -5 }, true, '-0.05'],
+    [{ cp: -120 }, true, '-1.20'],
+    [{ cp: 0 }, false, '0.00'],
+    [{ cp: 1234 }, false, '-12.34'],
+    [{ mate: 3 }, true, '#3'],
+    [{ mate: 3 }, false, '#-3'],
+    [{ mate: -2 }, true, '#-2'],
+    [{ mated: true }, true, '#-1'],
+    [{ mated: true }, false, '#1'],
+  ];
+  const wrong = [];
+  for (const [score, whiteToMove, text] of cases) {
+    const written = evalText(score, whiteToMove);
+    const read = scoreFromEval(text, whiteToMove);
+    const back = score.mated ? { mate: -1 } : score;
+    if (written !== text || JSON.stringify(read) !== JSON.stringify(back)) wrong.push(`${JSON.stringify(score)}: ${written}, read ${JSON.stringify(read)}`);
+  }
+  for (const bad of ['', 'abc', '1.2.3', '#', '--1']) if (scoreFromEval(bad, true) !== null) wrong.push(`"${bad}" read as a score`);
+  check(wrong.length === 0, `the [%eval] form of ${cases.length} scores, written and read back; bad values refused` +
+    (wrong.length ? `: ${wrong.join('; ')}` : ''));
 }
 
 // --- 1. The W/D/L model ------------------------------------------------------
