@@ -623,7 +623,7 @@ function searchScore(lines) {
 
 // Searches every position of the game (startFen, sans) for seconds each and
 // shows the review; a cancel ends it between two answers.
-async function runReview(startFen, sans, title) {
+async function runReview(startFen, sans, title, tags) {
   const chess = new Chess(startFen);
   const fens = [chess.fen()];
   const moves = [];
@@ -698,7 +698,7 @@ async function runReview(startFen, sans, title) {
     gameChanged(false);
     return;
   }
-  review = { fens, moves, positions, figures: reviewGame(positions, moves), title };
+  review = { fens, moves, positions, figures: reviewGame(positions, moves), title, tags };
   $('review-message').textContent = '';
   showReview();
   document.body.dataset.review = 'done';
@@ -706,9 +706,48 @@ async function runReview(startFen, sans, title) {
   schedule(nextSearch);
 }
 
-function startReview(startFen, sans, title) {
+// The reviewed game as an annotated PGN, in the form of the console's
+// annotate command: the marks as NAGs, the evaluation after every move, the
+// better move of a mistake or blunder as a variation, a comment per side.
+function annotatedPgn() {
+  const { positions, moves, figures, tags } = review;
+  const words = [];
+  let numberDue = true;
+  figures.plies.forEach((r, i) => {
+    const p = positions[i];
+    // a move number stays on the line of its move
+    if (p.whiteToMove) words.push(`${p.fullMove}. ${moves[i].san}`);
+    else if (numberDue) words.push(`${p.fullMove}... ${moves[i].san}`);
+    else words.push(moves[i].san);
+    numberDue = false;
+    if (r.mark) words.push(MARKS[r.mark].nag);
+    words.push(`{[%eval ${evalText(positions[i + 1].score, positions[i + 1].whiteToMove)}]}`);
+    if ((r.mark === 'mistake' || r.mark === 'blunder') && p.bestSan) {
+      words.push(`(${p.fullMove}${p.whiteToMove ? '.' : '...'} ${p.bestSan} {[%eval ${evalText(p.score, p.whiteToMove)}]})`);
+      numberDue = true;
+    }
+  });
+  for (const [side, summary] of [['White', figures.white], ['Black', figures.black]])
+    if (summary.moves > 0) words.push(`{${summaryText(side, summary)}}`);
+  words.push(tags.Result || '*');
+  const lines = [];
+  let line = '';
+  // a comment may be broken between its words, a move number and its move not
+  const units = words.flatMap((w) => (w.startsWith('{') || w.startsWith('(') ? w.split(' ') : [w]));
+  for (const word of units) {
+    if (line && line.length + 1 + word.length > 79) {
+      lines.push(line);
+      line = word;
+    } else line = line ? `${line} ${word}` : word;
+  }
+  if (line) lines.push(line);
+  const head = Object.entries(tags).map(([k, v]) => `[${k} "${String(v).replace(/[\\"]/g, '\\$&')}"]`);
+  return `${head.join('\n')}\n\n${lines.join('\n')}\n`;
+}
+
+function startReview(startFen, sans, title, tags) {
   if (!engine || reviewRun) return;
-  schedule(() => runReview(startFen, sans, title));
+  schedule(() => runReview(startFen, sans, title, tags));
 }
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -823,7 +862,8 @@ function backToGame() {
 }
 
 $('review-game').addEventListener('click', () => {
-  startReview(game.startFen, game.chess.history(), 'The game just played');
+  pgnText(); // the headers as they stand
+  startReview(game.startFen, game.chess.history(), 'The game just played', { ...game.chess.getHeaders() });
 });
 $('review-pgn').addEventListener('click', () => {
   let parsed;
@@ -853,7 +893,23 @@ $('review-pgn').addEventListener('click', () => {
     return;
   }
   const title = parsed.tags.White && parsed.tags.Black ? `${parsed.tags.White} – ${parsed.tags.Black}` : 'The PGN given';
-  startReview(start, sans, title);
+  const tags = { Event: '?', Site: '?', Date: '????.??.??', Round: '?', White: '?', Black: '?', ...parsed.tags };
+  tags.Result = parsed.result;
+  if (parsed.tags.FEN === undefined) delete tags.SetUp;
+  startReview(start, sans, title, tags);
+});
+$('copy-review').addEventListener('click', async () => {
+  if (!review) return;
+  const text = annotatedPgn();
+  $('pgn').value = text;
+  try {
+    await navigator.clipboard.writeText(text);
+    $('review-message').textContent = 'Annotated PGN copied.';
+  } catch {
+    $('pgn').closest('details').open = true;
+    $('pgn').select();
+    $('review-message').textContent = 'Copy the selected annotated PGN in the PGN box.';
+  }
 });
 $('review-cancel').addEventListener('click', () => {
   if (!reviewRun) return;

@@ -21,6 +21,7 @@ import { execFileSync } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
 import { Chess } from 'chess.js';
 import { serve, WEB_ROOT } from '../tools/serve.mjs';
+import { readPgn } from '../lib/pgn.mjs';
 
 const USER_MOVES = 10;
 const STEP_MS = 60000; // the longest wait for one step (a loaded machine)
@@ -310,10 +311,23 @@ try {
       return rows.join('/');
     });
 
+  // Until the board shows the game's position (its pieces are drawn after
+  // an animation).
+  async function waitBoard() {
+    const deadline = Date.now() + STEP_MS;
+    for (;;) {
+      const fen = (await state()).fen;
+      if ((await boardPlacement()) === fen.split(' ')[0]) return;
+      if (Date.now() > deadline) throw new Error(`the board does not show ${fen}`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+
   // A game played at 600, then reviewed: a point per move in the graph.
   await page.click('#new-game');
   await waitState('your-move', "document.body.dataset.plies === '0'");
   for (let n = 0; n < 3; n++) {
+    await waitBoard();
     const before = await state();
     const move = new Chess(before.fen).moves({ verbose: true }).find((m) => !m.promotion);
     const from = await squareCentre(move.from);
@@ -368,6 +382,16 @@ try {
   const summaries = [await page.$eval('#summary-white', (el) => el.textContent), await page.$eval('#summary-black', (el) => el.textContent)];
   check(/^White: accuracy \d+\.\d, \d+ inaccurac(y|ies), \d+ mistakes?, [1-9]\d* blunders?, average centipawn loss \d+$/.test(summaries[0]) &&
     /^Black: accuracy \d+\.\d, /.test(summaries[1]), `both sides' figures: ${summaries.join(' / ')}`);
+  // The review as an annotated PGN, in the console's annotate form.
+  await page.click('#copy-review');
+  const annotated = await page.$eval('#pgn', (el) => el.value);
+  const readBack = readPgn(annotated);
+  const flat = annotated.replace(/\s+/g, ' ');
+  check(readBack.moves.length === 20 && readBack.moves.every((m) => m.comments.some((c) => c.startsWith('[%eval '))) &&
+    flat.includes('4. Nc3 $4 {[%eval -') && flat.includes('(4. Qxf7# {[%eval #1]}) 4... Nxh5') &&
+    flat.includes(`{${summaries[0]}} {${summaries[1]}} 0-1`) && readBack.tags.White === 'Hasty' && readBack.tags.FEN !== undefined,
+    'the review is copied as an annotated PGN (NAGs, [%eval] after every move, the better move, both summaries)');
+
   // A click on the point of 6. a4 (the fifth move) sets the board there.
   const replay5 = new Chess('r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4');
   for (const san of ['Nc3', 'Nxh5', 'Bxf7+', 'Kxf7', 'a4']) replay5.move(san);
@@ -391,6 +415,7 @@ try {
   });
   await page.click('#new-game');
   await waitState('your-move', "document.body.dataset.plies === '0'");
+  await waitBoard();
   const clocksShown = await page.evaluate(() =>
     ['clock-w', 'clock-b'].every((id) => document.getElementById(id).offsetHeight > 0) &&
     document.getElementById('clock-b').parentElement.id === 'clock-top');
@@ -424,6 +449,7 @@ try {
   });
   await page.click('#new-game');
   await waitState('your-move', "document.body.dataset.plies === '0'");
+  await waitBoard();
   {
     const from = await squareCentre('e2');
     const to = await squareCentre('e4');
