@@ -405,6 +405,23 @@ try {
   await new Promise((resolve) => setTimeout(resolve, 300));
   check((await boardPlacement()) === (await state()).fen.split(' ')[0], 'back to the game: the board shows the game again');
 
+  // A real game reviewed: velta at 1000 against velta at 1800 (10+0.1),
+  // the board set to its first blunder from the graph.
+  await page.$eval('#review-text', (el, text) => {
+    el.value = text;
+  }, fs.readFileSync(path.join(WEB_ROOT, 'tests', 'data', 'velta1000-velta1800.pgn'), 'utf8'));
+  await page.click('#review-pgn');
+  await page.waitForFunction(() => document.body.dataset.review === 'done' &&
+    document.getElementById('review-title').textContent === 'velta1000 – velta1800', { timeout: 4 * STEP_MS });
+  const realPoints = await page.$$eval('#review-graph circle.point', (els) => els.length);
+  const realSummary = await page.$eval('#summary-white', (el) => el.textContent);
+  const firstBlunder = await page.$('#review-graph circle.point.mark-blunder');
+  if (firstBlunder) await firstBlunder.click();
+  await new Promise((resolve) => setTimeout(resolve, 400));
+  await page.screenshot({ path: path.join(out, 'review-game.png'), fullPage: true });
+  check(realPoints === 90 && /^White: accuracy /.test(realSummary), `a game of 90 plies reviewed: ${realSummary}`);
+  await page.click('#back-to-game');
+
   // A game on a clock, kept across a reload: 1 minute plus 1 second.
   await page.select('#control', 'clock');
   await page.$eval('#clock-minutes', (el) => {
