@@ -18,7 +18,7 @@ import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
 import { Chess } from 'chess.js';
 import { readPgnGames, evalOfComment } from '../lib/pgn.mjs';
-import { wdlFromScore, reviewGame, summaryText, scoreFromEval, evalText, MARKS } from '../lib/review.mjs';
+import { wdlFromScore, reviewGame, reviewMove, summaryText, scoreFromEval, evalText, MARKS } from '../lib/review.mjs';
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -59,6 +59,29 @@ function check(condition, text) {
   for (const bad of ['', 'abc', '1.2.3', '#', '--1']) if (scoreFromEval(bad, true) !== null) wrong.push(`"${bad}" read as a score`);
   check(wrong.length === 0, `the [%eval] form of ${cases.length} scores, written and read back; bad values refused` +
     (wrong.length ? `: ${wrong.join('; ')}` : ''));
+}
+
+// --- What keeps a move unmarked ----------------------------------------------------
+
+{
+  // From a level position to one where the opponent is a piece up: a blunder,
+  // unless it was the only move or the engine's own choice. At move 20 a
+  // score of -2.98 is a chance of exactly 10 (-2.97: 10.1), so a drop of
+  // exactly 10 that stays won (100 to 90) or lost (10 to 0) is unmarked, and
+  // one a tenth more that leaves the decided band is an inaccuracy.
+  const base = { before: { cp: 0 }, fullBefore: 20, after: { cp: 300 }, fullAfter: 20 };
+  const rows = [
+    ['a piece lost', base, 'blunder'],
+    ['the only legal move', { ...base, forced: true }, null],
+    ["the engine's own best move", { ...base, best: true }, null],
+    ['won, still won (100 to 90)', { before: { mate: 1 }, fullBefore: 20, after: { cp: -298 }, fullAfter: 20 }, null],
+    ['won, then 89.9', { before: { mate: 1 }, fullBefore: 20, after: { cp: -297 }, fullAfter: 20 }, 'inaccuracy'],
+    ['lost, still lost (10 to 0)', { before: { cp: -298 }, fullBefore: 20, after: { mate: 2 }, fullAfter: 20 }, null],
+    ['10.1, then lost', { before: { cp: -297 }, fullBefore: 20, after: { mate: 2 }, fullAfter: 20 }, 'inaccuracy'],
+    ['a mate walked into', { before: { cp: 0 }, fullBefore: 20, after: { mate: 2 }, fullAfter: 20 }, 'blunder'],
+  ];
+  const wrong = rows.filter(([, args, mark]) => reviewMove(args).mark !== mark).map(([name, args]) => `${name}: ${reviewMove(args).mark}`);
+  check(wrong.length === 0, `marks of ${rows.length} moves: forced, best and decided moves unmarked` + (wrong.length ? `: ${wrong.join('; ')}` : ''));
 }
 
 // --- 1. The W/D/L model ------------------------------------------------------
