@@ -629,7 +629,7 @@ async function runReview(startFen, sans, title, tags) {
   const moves = [];
   for (const san of sans) {
     const m = chess.move(san);
-    moves.push({ uci: m.lan, san: m.san, from: m.from, to: m.to, color: m.color, number: 0 });
+    moves.push({ uci: m.lan, san: m.san, from: m.from, to: m.to, color: m.color });
     fens.push(chess.fen());
   }
   const run = { cancelled: false };

@@ -124,10 +124,12 @@ export function sideSummary(moves) {
 // x with one decimal, as C's printf("%.1f") writes it (an exact tie goes to
 // the even digit there, where toFixed would round up).
 export function oneDecimal(x) {
-  const tenths = x * 10;
-  if (Number.isInteger(tenths * 2) && !Number.isInteger(tenths)) {
-    const down = Math.floor(tenths);
-    return ((down % 2 === 0 ? down : down + 1) / 10).toFixed(1);
+  // toFixed rounds the exact value of x, as printf does, except on an exact
+  // tie (87.25), where printf takes the even digit
+  const exact = x.toFixed(30);
+  if (/^\d+\.\d50*$/.test(exact)) {
+    const tenths = Math.floor(x * 10);
+    return ((tenths % 2 === 0 ? tenths : tenths + 1) / 10).toFixed(1);
   }
   return x.toFixed(1);
 }

@@ -18,7 +18,7 @@ import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
 import { Chess } from 'chess.js';
 import { readPgnGames, evalOfComment } from '../lib/pgn.mjs';
-import { wdlFromScore, reviewGame, reviewMove, summaryText, scoreFromEval, evalText, MARKS } from '../lib/review.mjs';
+import { wdlFromScore, reviewGame, reviewMove, summaryText, scoreFromEval, evalText, oneDecimal, MARKS } from '../lib/review.mjs';
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -59,6 +59,16 @@ function check(condition, text) {
   for (const bad of ['', 'abc', '1.2.3', '#', '--1']) if (scoreFromEval(bad, true) !== null) wrong.push(`"${bad}" read as a score`);
   check(wrong.length === 0, `the [%eval] form of ${cases.length} scores, written and read back; bad values refused` +
     (wrong.length ? `: ${wrong.join('; ')}` : ''));
+}
+
+// --- One decimal as printf("%.1f") writes it ------------------------------------------
+
+{
+  // (the exact ties 87.25 and 87.75 go to the even digit; 87.35 and 0.15 lie
+  // just below their ties as doubles)
+  const cases = [[87.25, '87.2'], [87.75, '87.8'], [87.35, '87.3'], [0.15, '0.1'], [12.45, '12.4'], [99.9999, '100.0'], [0.05, '0.1']];
+  const wrong = cases.filter(([x, text]) => oneDecimal(x) !== text).map(([x, text]) => `${x}: ${oneDecimal(x)}, not ${text}`);
+  check(wrong.length === 0, `one decimal as printf writes it, ${cases.length} values` + (wrong.length ? `: ${wrong.join('; ')}` : ''));
 }
 
 // --- What keeps a move unmarked ----------------------------------------------------
