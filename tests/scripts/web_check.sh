@@ -7,8 +7,14 @@
 #   2. web/tests/engine_check.mjs: the program under node against the native
 #      one (bench signature and moves, perft counts, a UCI session)
 #   3. npm ci in web/ (cm-chessboard, chess.js, puppeteer-core)
-#   4. web/tests/browser_test.mjs: the page in headless Chromium, a game played
-#      by clicks and drags, the analysis, a FEN set; screenshots in --out
+#   4. web/tests/review_check.mjs: the page's review figures against the
+#      native program's (its W/D/L figures, and two games annotated by
+#      "velta annotate": marks, accuracy, centipawn loss); a native program
+#      without the annotate command gives "cannot run" for the games, not a
+#      failure
+#   5. web/tests/browser_test.mjs: the page in headless Chromium, a game played
+#      by clicks and drags, the analysis, a FEN set, the level, the review,
+#      clock games, a reload; screenshots in --out
 #
 # Chromium is found on PATH or as $VELTA_CHROMIUM.
 set -euo pipefail
@@ -44,4 +50,12 @@ echo "  native: $("$NATIVE" bench 6 | tail -n 1)"
 echo "  wasm:   $(node "$ROOT/web/engine/velta.js" bench 6 | tail -n 1)"
 
 (cd "$ROOT/web" && npm ci --no-audit --no-fund)
+status=0
+node "$ROOT/web/tests/review_check.mjs" --native "$NATIVE" --seconds 0.1 >"$OUT/review-check.log" 2>&1 || status=$?
+grep -E '^(ok|FAILED|cannot run)' "$OUT/review-check.log" || true
+case $status in
+  0) echo "review check: passed (the annotated games are in $OUT/review-check.log)" ;;
+  77) echo "review check: the games cannot run here (the native program has no annotate command)" ;;
+  *) echo "review check failed (see $OUT/review-check.log)"; exit 1 ;;
+esac
 node "$ROOT/web/tests/browser_test.mjs" --out "$OUT"

@@ -10,9 +10,27 @@ const engineBase = new URL(
   self.location.href,
 ).href;
 
+// The start-up lines about the book files, said in a browser's terms: the
+// program there has no files, so it can never open one. Only the lines
+// written before the program first waits for input are read so.
+const STARTUP_LINES = new Map([
+  ["can't open book.bin", null],
+  ["can't open book.txt: no opening book", 'no opening book (the program in the browser has no book files)'],
+]);
+
+function print(line) {
+  const input = self.Module.veltaInput;
+  if (input && !input.watchingMain && STARTUP_LINES.has(line)) {
+    const text = STARTUP_LINES.get(line);
+    if (text !== null) self.postMessage({ line: text });
+    return;
+  }
+  self.postMessage({ line });
+}
+
 self.Module = {
   arguments: [],
-  print: (line) => self.postMessage({ line }),
+  print,
   printErr: (line) => self.postMessage({ error: line }),
   locateFile: (path) => new URL(path, engineBase).href,
   onExit: (status) => self.postMessage({ exit: status }),

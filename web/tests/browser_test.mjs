@@ -2,8 +2,11 @@
 // engine, a game of ten moves is played against velta by clicks and drags
 // with the analysis on, a move is taken back, the game is copied as PGN, a
 // FEN is set and analysed, a pawn is promoted through the dialog, a game as
-// Black starts with the engine's move, and the UCI console page talks to the
-// engine until quit.
+// Black starts with the engine's move; the level field from 600 with its
+// named steps; a review of the game played and of a pasted PGN (cancelled,
+// then whole: graph, marks, better moves, a click on the graph); a game on a
+// clock kept across a reload, and one to a flag; and the UCI console page
+// talks to the engine until quit.
 // Screenshots are kept in the output folder.
 //
 //   node tests/browser_test.mjs [--out folder] [--chromium path]
@@ -18,6 +21,7 @@ import { execFileSync } from 'node:child_process';
 import puppeteer from 'puppeteer-core';
 import { Chess } from 'chess.js';
 import { serve, WEB_ROOT } from '../tools/serve.mjs';
+import { readPgn } from '../lib/pgn.mjs';
 
 const USER_MOVES = 10;
 const STEP_MS = 60000; // the longest wait for one step (a loaded machine)
@@ -264,6 +268,223 @@ try {
   await waitState('your-move', "document.body.dataset.plies === '1'");
   check(true, 'playing Black, the engine makes the first move');
 
+  // The level: every value from 600, with named steps.
+  await page.select('#side', 'w');
+  const eloMin = await page.$eval('#elo', (el) => el.min);
+  await page.select('#level-step', '600');
+  const beginner = await page.$eval('#elo', (el) => el.value);
+  await page.$eval('#elo', (el) => {
+    el.value = '1000';
+    el.dispatchEvent(new Event('change'));
+  });
+  const casual = await page.$eval('#level-step', (el) => el.selectedOptions[0].textContent);
+  await page.$eval('#elo', (el) => {
+    el.value = '1250';
+    el.dispatchEvent(new Event('change'));
+  });
+  const other = await page.$eval('#level-step', (el) => el.value);
+  check(eloMin === '600' && beginner === '600' && casual === 'Casual (1000)' && other === '',
+    `the level field starts at ${eloMin}; Beginner sets 600, 1000 shows as ${casual}, 1250 as no named step`);
+  await page.select('#level-step', '600');
+
+  // The pieces the board shows, as the placement field of a FEN.
+  const boardPlacement = () =>
+    page.$$eval('#board g[data-piece][data-square]', (els) => {
+      const at = {};
+      for (const el of els) at[el.dataset.square] = el.dataset.piece;
+      const rows = [];
+      for (let rank = 8; rank >= 1; rank--) {
+        let row = '';
+        let empty = 0;
+        for (const file of 'abcdefgh') {
+          const p = at[file + rank];
+          if (!p) {
+            empty++;
+            continue;
+          }
+          if (empty) row += empty;
+          empty = 0;
+          row += p[0] === 'w' ? p[1].toUpperCase() : p[1];
+        }
+        rows.push(row + (empty ? empty : ''));
+      }
+      return rows.join('/');
+    });
+
+  // Until the board shows the game's position (its pieces are drawn after
+  // an animation).
+  async function waitBoard() {
+    const deadline = Date.now() + STEP_MS;
+    for (;;) {
+      const fen = (await state()).fen;
+      if ((await boardPlacement()) === fen.split(' ')[0]) return;
+      if (Date.now() > deadline) throw new Error(`the board does not show ${fen}`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+
+  // A game played at 600, then reviewed: a point per move in the graph.
+  await page.click('#new-game');
+  await waitState('your-move', "document.body.dataset.plies === '0'");
+  for (let n = 0; n < 3; n++) {
+    await waitBoard();
+    const before = await state();
+    const move = new Chess(before.fen).moves({ verbose: true }).find((m) => !m.promotion);
+    const from = await squareCentre(move.from);
+    const to = await squareCentre(move.to);
+    await page.mouse.click(from.x, from.y);
+    await page.mouse.click(to.x, to.y);
+    await waitState('your-move', `Number(document.body.dataset.plies) >= ${Number(before.plies) + 2}`);
+  }
+  s = await state();
+  const playedPlies = Number(s.plies);
+  await page.select('#review-time', '0.2');
+  await page.click('#review-game');
+  await page.waitForFunction(() => document.body.dataset.review === 'done', { timeout: STEP_MS });
+  const points = await page.$$eval('#review-graph circle.point', (els) => els.length);
+  const rows = await page.$$eval('#review-moves .review-ply', (els) => els.length);
+  check(points === playedPlies && rows === playedPlies, `the game just played is reviewed: ${points} points, ${rows} moves`);
+  await waitState('your-move');
+
+  // A pasted PGN with known errors: the missed mate in one and the hung
+  // queen are blunders with the better move given, the mates are shown.
+  const REVIEW_PGN = `[White "Hasty"]
+[Black "Greedy"]
+[FEN "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4"]
+[SetUp "1"]
+
+4. Nc3 {a comment} Nxh5 5. Bxf7+ Kxf7 6. a4 Qh4 7. b4 Bxb4 8. Nd5 Bc3 9. dxc3 Nf6 10. Nxc7 b5
+11. Nxb5 Nxe4 12. c4 Qxf2+ 13. Kd1 Qf1# 0-1`;
+  await page.$eval('#review summary', (el) => el.click());
+  await page.$eval('#review-text', (el, text) => {
+    el.value = text;
+  }, REVIEW_PGN);
+  // Cancelled part-way: the page takes up the game again.
+  await page.select('#review-time', '1');
+  await page.click('#review-pgn');
+  await page.waitForFunction(() => document.getElementById('review-progress').value >= 1, { timeout: STEP_MS });
+  const progressShown = await page.$eval('#review-progress-box', (el) => !el.hidden);
+  await page.click('#review-cancel');
+  await page.waitForFunction(() => document.body.dataset.review === 'cancelled', { timeout: STEP_MS });
+  await waitState('your-move');
+  check(progressShown, 'a review shows its progress and can be cancelled');
+  await page.select('#review-time', '0.2');
+  await page.click('#review-pgn');
+  await page.waitForFunction(() => document.body.dataset.review === 'done', { timeout: STEP_MS });
+  const reviewed = await page.$$eval('#review-moves .review-ply', (els) =>
+    els.map((el) => ({ text: el.textContent, mark: el.dataset.mark || '' })));
+  check(reviewed.length === 20, `the PGN's 20 moves are reviewed`);
+  check(reviewed[0].mark === 'blunder' && /4\. Nc3\?\?/.test(reviewed[0].text) && /better 4\. Qxf7# \(#1\)/.test(reviewed[0].text),
+    `the missed mate in one is a blunder with the mate as the better move: ${reviewed[0].text}`);
+  check(/#-1/.test(reviewed[19].text), `the mate at the end shows as #-1: ${reviewed[19].text}`);
+  const marked = await page.$$eval('#review-graph circle.point[class*="mark-"]', (els) => els.length);
+  check(marked === reviewed.filter((r) => r.mark).length && marked >= 1, `the graph marks the ${marked} marked moves`);
+  const summaries = [await page.$eval('#summary-white', (el) => el.textContent), await page.$eval('#summary-black', (el) => el.textContent)];
+  check(/^White: accuracy \d+\.\d, \d+ inaccurac(y|ies), \d+ mistakes?, [1-9]\d* blunders?, average centipawn loss \d+$/.test(summaries[0]) &&
+    /^Black: accuracy \d+\.\d, /.test(summaries[1]), `both sides' figures: ${summaries.join(' / ')}`);
+  // The review as an annotated PGN, in the console's annotate form.
+  await page.click('#copy-review');
+  const annotated = await page.$eval('#pgn', (el) => el.value);
+  const readBack = readPgn(annotated);
+  const flat = annotated.replace(/\s+/g, ' ');
+  check(readBack.moves.length === 20 && readBack.moves.every((m) => m.comments.some((c) => c.startsWith('[%eval '))) &&
+    flat.includes('4. Nc3 $4 {[%eval -') && flat.includes('(4. Qxf7# {[%eval #1]}) 4... Nxh5') &&
+    flat.includes(`{${summaries[0]}} {${summaries[1]}} 0-1`) && readBack.tags.White === 'Hasty' && readBack.tags.FEN !== undefined,
+    'the review is copied as an annotated PGN (NAGs, [%eval] after every move, the better move, both summaries)');
+
+  // A click on the point of 6. a4 (the fifth move) sets the board there.
+  const replay5 = new Chess('r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4');
+  for (const san of ['Nc3', 'Nxh5', 'Bxf7+', 'Kxf7', 'a4']) replay5.move(san);
+  await page.click('#review-graph circle.point[data-ply="5"]');
+  await page.waitForFunction(() => document.body.dataset.view === '5', { timeout: STEP_MS });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const shown = await boardPlacement();
+  check(shown === replay5.fen().split(' ')[0], `a click on a point of the graph sets the board to that position (${shown})`);
+  await page.screenshot({ path: path.join(out, 'review.png'), fullPage: true });
+  await page.click('#back-to-game');
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  check((await boardPlacement()) === (await state()).fen.split(' ')[0], 'back to the game: the board shows the game again');
+
+  // A real game reviewed: velta at 1000 against velta at 1800 (10+0.1),
+  // the board set to its first blunder from the graph.
+  await page.$eval('#review-text', (el, text) => {
+    el.value = text;
+  }, fs.readFileSync(path.join(WEB_ROOT, 'tests', 'data', 'velta1000-velta1800.pgn'), 'utf8'));
+  await page.click('#review-pgn');
+  await page.waitForFunction(() => document.body.dataset.review === 'done' &&
+    document.getElementById('review-title').textContent === 'velta1000 – velta1800', { timeout: 4 * STEP_MS });
+  const realPoints = await page.$$eval('#review-graph circle.point', (els) => els.length);
+  const realSummary = await page.$eval('#summary-white', (el) => el.textContent);
+  const firstBlunder = await page.$('#review-graph circle.point.mark-blunder');
+  if (firstBlunder) await firstBlunder.click();
+  await new Promise((resolve) => setTimeout(resolve, 400));
+  await page.screenshot({ path: path.join(out, 'review-game.png'), fullPage: true });
+  check(realPoints === 90 && /^White: accuracy /.test(realSummary), `a game of 90 plies reviewed: ${realSummary}`);
+  await page.click('#back-to-game');
+
+  // A game on a clock, kept across a reload: 1 minute plus 1 second.
+  await page.select('#control', 'clock');
+  await page.$eval('#clock-minutes', (el) => {
+    el.value = '1';
+  });
+  await page.$eval('#clock-increment', (el) => {
+    el.value = '1';
+  });
+  await page.click('#new-game');
+  await waitState('your-move', "document.body.dataset.plies === '0'");
+  await waitBoard();
+  const clocksShown = await page.evaluate(() =>
+    ['clock-w', 'clock-b'].every((id) => document.getElementById(id).offsetHeight > 0) &&
+    document.getElementById('clock-b').parentElement.id === 'clock-top');
+  {
+    const from = await squareCentre('d2');
+    const to = await squareCentre('d4');
+    await page.mouse.click(from.x, from.y);
+    await page.mouse.click(to.x, to.y);
+  }
+  await waitState('your-move', "document.body.dataset.plies === '2'");
+  const clockMs = () => page.evaluate(() => [document.getElementById('clock-w').dataset.ms, document.getElementById('clock-b').dataset.ms].map(Number));
+  const [w1, b1] = await clockMs();
+  check(clocksShown && w1 < 61000 && b1 < 61000 && b1 > 30000,
+    `both clocks shown; after a move each, White ${w1} ms, Black (the engine, on its own clock) ${b1} ms`);
+  const fenBefore = (await state()).fen;
+  await page.reload({ waitUntil: 'load' });
+  await waitState('your-move');
+  s = await state();
+  const [w2, b2] = await clockMs();
+  check(s.fen === fenBefore && s.plies === '2' && w2 <= w1 && w2 > w1 - 15000 && b2 === b1,
+    `a reload keeps the game and its clocks (White ${w2} ms, Black ${b2} ms)`);
+  const control = await page.$eval('#control', (el) => el.value);
+  check(control === 'clock', 'a reload keeps the time control');
+
+  // A short clock game (15 s) that the user lets run out: the flag falls.
+  await page.$eval('#clock-minutes', (el) => {
+    el.value = '0.25';
+  });
+  await page.$eval('#clock-increment', (el) => {
+    el.value = '0';
+  });
+  await page.click('#new-game');
+  await waitState('your-move', "document.body.dataset.plies === '0'");
+  await waitBoard();
+  {
+    const from = await squareCentre('e2');
+    const to = await squareCentre('e4');
+    await page.mouse.click(from.x, from.y);
+    await page.mouse.click(to.x, to.y);
+  }
+  await waitState('your-move', "document.body.dataset.plies === '2'");
+  await waitState('over');
+  const status = await page.$eval('#status', (el) => el.textContent);
+  const flagged = await page.$eval('#clock-w', (el) => el.classList.contains('flagged') && el.querySelector('.time').textContent);
+  const flagPgn = await page.$eval('#pgn', (el) => el.value);
+  check(status === 'White lost on time: Black wins.' && flagged === '0:00.0' && flagPgn.includes('[Result "0-1"]'),
+    `the flag falls: "${status}", White's clock ${flagged}, the PGN's result 0-1`);
+  await page.screenshot({ path: path.join(out, 'clock.png') });
+  await page.select('#control', 'move');
+  await page.click('#new-game');
+  await waitState('your-move', "document.body.dataset.plies === '0'");
+
   // On a phone-sized screen.
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2 });
   await page.screenshot({ path: path.join(out, 'phone.png'), fullPage: true });
@@ -276,6 +497,15 @@ try {
     timeout: STEP_MS,
   });
   check(true, 'the UCI console page answers uci with uciok');
+  const log = await page.$eval('#log', (el) => ({
+    text: el.innerText,
+    bold: [...el.querySelectorAll('b')].map((b) => b.textContent).join('|'),
+  }));
+  check(!log.text.includes('\x1b') && !log.text.includes('[1m') && !log.text.includes('[m') && log.bold === 'Velta 8.2 VQ (01-Aug-2011)',
+    `the console shows the banner in bold, without escape sequences`);
+  check(!log.text.includes("can't open book") && log.text.includes('White(1): uci'),
+    'the console shows the start-up lines in a browser\'s terms and the prompt before the line typed');
+  await page.screenshot({ path: path.join(out, 'console.png') });
   await page.type('#line', 'quit');
   await page.keyboard.press('Enter');
   await page.waitForFunction(
