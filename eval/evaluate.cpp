@@ -69,17 +69,20 @@ struct Side {
   static int StepsAhead(int row) { return Us == WHITE ? 6 - row : row - 1; }
 };
 
-// 1-2. Material and bishop pair for Us.
+// 2. Whether Us has the bishop pair: exactly two bishops against not
+// exactly two.
 template <COLOR Us>
-inline int BishopPairScore(const Position& pos) {
+inline bool HasBishopPair(const Position& pos) {
   using Our = Side<Us>;
-  const bool pair = pos.m_pieceCount[Our::Bishop] == 2 && pos.m_pieceCount[Our::TheirBishop] != 2;
-  return pair ? BishopPair : 0;
+  return pos.m_pieceCount[Our::Bishop] == 2 && pos.m_pieceCount[Our::TheirBishop] != 2;
 }
 
+// 1-2. Material and bishop pair, White-relative.
 inline int MaterialScore(const Position& pos) {
-  return pos.m_material[WHITE] - pos.m_material[BLACK] + BishopPairScore<WHITE>(pos) -
-         BishopPairScore<BLACK>(pos);
+  int S = pos.m_material[WHITE] - pos.m_material[BLACK];
+  if (HasBishopPair<WHITE>(pos)) S += BishopPair;
+  if (HasBishopPair<BLACK>(pos)) S -= BishopPair;
+  return S;
 }
 
 // 5-11. Us's pieces, scored for Us.
