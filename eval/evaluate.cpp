@@ -87,8 +87,7 @@ inline int MaterialScore(const Position& pos) {
 
 // 5-11. Us's pieces, scored for Us.
 template <COLOR Us, bool POPCNT>
-__attribute__((always_inline)) inline int SideScore(const Position& pos, const PawnEntry& pawns,
-                                                    U64 occupied) {
+inline int SideScore(const Position& pos, const PawnEntry& pawns, U64 occupied) {
   using Our = Side<Us>;
   const int8_t(&rear)[10][2] = pawns.rearRow;
   const int theirUnits = pos.m_pieceUnits[Our::Them];
