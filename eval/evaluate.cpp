@@ -5,7 +5,9 @@
 // White-relative and returned for the side to move.
 //
 // Every product is divided on its own (integer division truncates toward
-// zero) before it is added, so the sums must not be merged.
+// zero) before it is added, so products must not be merged into one
+// division; how the quotients are grouped into sums (one per colour here)
+// does not matter.
 #include "eval/evaluate.h"
 
 #include <cstdlib>
