@@ -49,8 +49,9 @@ inline int Bits(U64 b) {
 // One colour's side of the board. Every term is written once, from the
 // side Us's point of view, and scored for Us; White's terms are added and
 // Black's subtracted. A square seen from Us is Own(f): Black reads the
-// White-view tables and squares flipped top to bottom. Rows still count
-// from the top of Us's view, so Row(Own(f)) is 0 on Us's last rank.
+// White-view tables and squares flipped top to bottom. A row seen from Us
+// is OwnRow(row), counted from the top of Us's view: OwnRow(Row(f)) =
+// Row(Own(f)) is 0 on Us's last rank.
 template <COLOR Us>
 struct Side {
   static constexpr COLOR Them = COLOR(Us ^ 1);
@@ -63,7 +64,8 @@ struct Side {
   static constexpr PIECE TheirBishop = PIECE(WBISHOP + Them);
   // One row towards Us's own first rank.
   static constexpr int Back = Us == WHITE ? 8 : -8;
-  static int Own(int f) { return Us == WHITE ? f : f ^ 56; }
+  static constexpr int Own(int f) { return Us == WHITE ? f : f ^ 56; }
+  static constexpr int OwnRow(int row) { return Us == WHITE ? row : 7 - row; }
   // The pawn cache's rear row (from the top, White's view) of a file
   // without Us's pawns, and how far Us's rearmost pawn at row has advanced
   // beyond its second rank.
@@ -97,17 +99,39 @@ inline int SideScore(const Position& pos, const PawnEntry& pawns, U64 occupied) 
   const int ourKing = pos.m_kingSquare[Us] & 63;
   int score = 0;
 
+  // 11. King, first so that its square is not kept through the loops below
+  // (the order of the terms does not change the sum): middle-game and
+  // end-game tables blended by the opponent's piece units (out of 32), and
+  // the pawn shelter on the king's file and its neighbours, weighted the
+  // same way. Off-board files are sentinel slots
+  // that read as no pawn. Beyond a full set of units (after promotions) the
+  // blend is computed.
+  {
+    const int g = theirUnits;
+    const int k = Our::Own(ourKing);
+    const int c = Col(ourKing);
+    int defects = 0;
+    for (int slot = c; slot <= c + 2; ++slot)
+      defects += ShelterDefect(Our::StepsAhead(rear[slot][Us]));
+    if (g >= 0 && g <= BLEND_UNITS) {
+      score += KingBlendTable[g][k] + ShelterBlend[g][defects];
+    } else {
+      score += g * KingMidTable[k] / 32 + (32 - g) * KingEndTable[k] / 32;
+      score += g * ShelterPenalty[defects] / 32;
+    }
+  }
+
   // 5-6. Passed pawns. Against a bare king the pawn runs unless the king is
   // inside its square (counted one row back when the king moves first);
   // against a few pieces the king's distance to the stop square counts.
   for (U64 b = pawns.passed[Us]; b;) {
     const int f = PopLSB(b);
-    const int r = Row(Our::Own(f));
+    const int r = Our::OwnRow(Row(f));
     score += PassedPawn * (7 - r) / 6;
     if (theirUnits == 0) {
       const int from = pos.m_side == Us ? f : f + Our::Back;
       if (from >= A8 && from <= H1 && !(g_pawnSquare[from][Us] & SquareBit(theirKing)))
-        score += UnstoppablePawn * (7 - Row(Our::Own(from))) / 6;
+        score += UnstoppablePawn * (7 - Our::OwnRow(Row(from))) / 6;
     } else if (theirUnits <= 9) {
       const int k = Our::Own(theirKing);
       score += PassedKingDistance * Distance(Row(k), Col(k), r - 1, Col(f));
@@ -131,10 +155,10 @@ inline int SideScore(const Position& pos, const PawnEntry& pawns, U64 occupied) 
     const int f = PopLSB(b);
     const int own = Our::Own(f);
     score += BishopTable[own] + BishopMobility[Bits<POPCNT>(BishopAttacks(f, occupied))];
-    if ((own == B8 || own == A7) && pos.m_board[Our::Own(B6)] == Our::TheirPawn &&
+    if ((f == Our::Own(B8) || f == Our::Own(A7)) && pos.m_board[Our::Own(B6)] == Our::TheirPawn &&
         pos.m_board[Our::Own(C7)] == Our::TheirPawn)
       score += BishopTrapped;
-    if ((own == G8 || own == H7) && pos.m_board[Our::Own(G6)] == Our::TheirPawn &&
+    if ((f == Our::Own(G8) || f == Our::Own(H7)) && pos.m_board[Our::Own(G6)] == Our::TheirPawn &&
         pos.m_board[Our::Own(F7)] == Our::TheirPawn)
       score += BishopTrapped;
   }
@@ -145,32 +169,13 @@ inline int SideScore(const Position& pos, const PawnEntry& pawns, U64 occupied) 
   for (U64 b = pos.m_pieceBB[Our::Rook]; b;) {
     const int f = PopLSB(b);
     score += RookMobility[Bits<POPCNT>(RookAttacks(f, rookOcc))];
-    if (Row(Our::Own(f)) == 1) score += RookOn7th;
+    if (Row(f) == Our::OwnRow(1)) score += RookOn7th;
     if (rear[Col(f) + 1][Us] == Our::NoPawnRow) score += RookOpenFile;
   }
 
   // 10. Queens: closeness to the enemy king.
   for (U64 b = pos.m_pieceBB[Our::Queen]; b;) score += QueenTropism[Distance(PopLSB(b), theirKing)];
 
-  // 11. King: middle-game and end-game tables blended by the opponent's
-  // piece units (out of 32), and the pawn shelter on the king's file and its
-  // neighbours, weighted the same way. Off-board files are sentinel slots
-  // that read as no pawn. Beyond a full set of units (after promotions) the
-  // blend is computed.
-  {
-    const int g = theirUnits;
-    const int k = Our::Own(ourKing);
-    const int c = Col(ourKing);
-    int defects = 0;
-    for (int slot = c; slot <= c + 2; ++slot)
-      defects += ShelterDefect(Our::StepsAhead(rear[slot][Us]));
-    if (g >= 0 && g <= BLEND_UNITS) {
-      score += KingBlendTable[g][k] + ShelterBlend[g][defects];
-    } else {
-      score += g * KingMidTable[k] / 32 + (32 - g) * KingEndTable[k] / 32;
-      score += g * ShelterPenalty[defects] / 32;
-    }
-  }
   return score;
 }
 
@@ -195,8 +200,8 @@ __attribute__((always_inline)) inline int FullScoreWith(const Position& pos, Paw
                 SideScore<BLACK, POPCNT>(pos, pawns, occupied);
 
   int T = P + S;
-  if (CannotWin<WHITE>(pos) && T > 0) T = 0;
-  if (CannotWin<BLACK>(pos) && T < 0) T = 0;
+  if (T > 0 && CannotWin<WHITE>(pos)) T = 0;
+  if (T < 0 && CannotWin<BLACK>(pos)) T = 0;
   return T;
 }
 
