@@ -5,7 +5,9 @@
 // White-relative and returned for the side to move.
 //
 // Every product is divided on its own (integer division truncates toward
-// zero) before it is added, so the sums must not be merged.
+// zero) before it is added, so products must not be merged into one
+// division; how the quotients are grouped into sums (one per colour here)
+// does not matter.
 #include "eval/evaluate.h"
 
 #include <cstdlib>
@@ -44,12 +46,144 @@ inline int Bits(U64 b) {
   return CountBits(b);
 }
 
+// One colour's side of the board. Every term is written once, from the
+// side Us's point of view, and scored for Us; White's terms are added and
+// Black's subtracted. A square seen from Us is Own(f): Black reads the
+// White-view tables and squares flipped top to bottom. A row seen from Us
+// is OwnRow(row), counted from the top of Us's view: OwnRow(Row(f)) =
+// Row(Own(f)) is 0 on Us's last rank.
+template <COLOR Us>
+struct Side {
+  static constexpr COLOR Them = COLOR(Us ^ 1);
+  static constexpr PIECE Pawn = PIECE(WPAWN + Us);
+  static constexpr PIECE Knight = PIECE(WKNIGHT + Us);
+  static constexpr PIECE Bishop = PIECE(WBISHOP + Us);
+  static constexpr PIECE Rook = PIECE(WROOK + Us);
+  static constexpr PIECE Queen = PIECE(WQUEEN + Us);
+  static constexpr PIECE TheirPawn = PIECE(WPAWN + Them);
+  static constexpr PIECE TheirBishop = PIECE(WBISHOP + Them);
+  // One row towards Us's own first rank.
+  static constexpr int Back = Us == WHITE ? 8 : -8;
+  static constexpr int Own(int f) { return Us == WHITE ? f : f ^ 56; }
+  static constexpr int OwnRow(int row) { return Us == WHITE ? row : 7 - row; }
+  // The pawn cache's rear row (from the top, White's view) of a file
+  // without Us's pawns, and how far Us's rearmost pawn at row has advanced
+  // beyond its second rank.
+  static constexpr int NoPawnRow = Us == WHITE ? 0 : 7;
+  static int StepsAhead(int row) { return Us == WHITE ? 6 - row : row - 1; }
+};
+
+// 2. Whether Us has the bishop pair: exactly two bishops against not
+// exactly two.
+template <COLOR Us>
+inline bool HasBishopPair(const Position& pos) {
+  using Our = Side<Us>;
+  return pos.m_pieceCount[Our::Bishop] == 2 && pos.m_pieceCount[Our::TheirBishop] != 2;
+}
+
 // 1-2. Material and bishop pair, White-relative.
 inline int MaterialScore(const Position& pos) {
   int S = pos.m_material[WHITE] - pos.m_material[BLACK];
-  if (pos.m_pieceCount[WBISHOP] == 2 && pos.m_pieceCount[BBISHOP] != 2) S += BishopPair;
-  if (pos.m_pieceCount[BBISHOP] == 2 && pos.m_pieceCount[WBISHOP] != 2) S -= BishopPair;
+  if (HasBishopPair<WHITE>(pos)) S += BishopPair;
+  if (HasBishopPair<BLACK>(pos)) S -= BishopPair;
   return S;
+}
+
+// 5-11. Us's pieces, scored for Us.
+template <COLOR Us, bool POPCNT>
+inline int SideScore(const Position& pos, const PawnEntry& pawns, U64 occupied) {
+  using Our = Side<Us>;
+  const int8_t(&rear)[10][2] = pawns.rearRow;
+  const int theirUnits = pos.m_pieceUnits[Our::Them];
+  const int theirKing = pos.m_kingSquare[Our::Them] & 63;
+  const int ourKing = pos.m_kingSquare[Us] & 63;
+  int score = 0;
+
+  // 11. King, first so that its square is not kept through the loops below
+  // (the order of the terms does not change the sum): middle-game and
+  // end-game tables blended by the opponent's piece units (out of 32), and
+  // the pawn shelter on the king's file and its neighbours, weighted the
+  // same way. Off-board files are sentinel slots
+  // that read as no pawn. Beyond a full set of units (after promotions) the
+  // blend is computed.
+  {
+    const int g = theirUnits;
+    const int k = Our::Own(ourKing);
+    const int c = Col(ourKing);
+    int defects = 0;
+    for (int slot = c; slot <= c + 2; ++slot)
+      defects += ShelterDefect(Our::StepsAhead(rear[slot][Us]));
+    if (g >= 0 && g <= BLEND_UNITS) {
+      score += KingBlendTable[g][k] + ShelterBlend[g][defects];
+    } else {
+      score += g * KingMidTable[k] / 32 + (32 - g) * KingEndTable[k] / 32;
+      score += g * ShelterPenalty[defects] / 32;
+    }
+  }
+
+  // 5-6. Passed pawns. Against a bare king the pawn runs unless the king is
+  // inside its square (counted one row back when the king moves first);
+  // against a few pieces the king's distance to the stop square counts.
+  for (U64 b = pawns.passed[Us]; b;) {
+    const int f = PopLSB(b);
+    const int r = Our::OwnRow(Row(f));
+    score += PassedPawn * (7 - r) / 6;
+    if (theirUnits == 0) {
+      const int from = pos.m_side == Us ? f : f + Our::Back;
+      if (from >= A8 && from <= H1 && !(g_pawnSquare[from][Us] & SquareBit(theirKing)))
+        score += UnstoppablePawn * (7 - Our::OwnRow(Row(from))) / 6;
+    } else if (theirUnits <= 9) {
+      const int k = Our::Own(theirKing);
+      score += PassedKingDistance * Distance(Row(k), Col(k), r - 1, Col(f));
+    }
+  }
+
+  // 7. Knights: square table, empty squares attacked, outposts defended by a
+  // pawn diagonally behind (the squares a pawn of the other colour on f
+  // would attack).
+  for (U64 b = pos.m_pieceBB[Our::Knight]; b;) {
+    const int f = PopLSB(b);
+    const int own = Our::Own(f);
+    score += KnightTable[own] + KnightMobility[Bits<POPCNT>(g_knightAttacks[f] & ~occupied)];
+    if (OutpostSquares[own] && (g_pawnAttacks[f][Our::Them] & pos.m_pieceBB[Our::Pawn]))
+      score += KnightOutpost;
+  }
+
+  // 8. Bishops: square table, attack set for the full occupancy, and the
+  // bishop shut in behind the enemy's b- or g-pawn chain.
+  for (U64 b = pos.m_pieceBB[Our::Bishop]; b;) {
+    const int f = PopLSB(b);
+    const int own = Our::Own(f);
+    score += BishopTable[own] + BishopMobility[Bits<POPCNT>(BishopAttacks(f, occupied))];
+    if ((f == Our::Own(B8) || f == Our::Own(A7)) && pos.m_board[Our::Own(B6)] == Our::TheirPawn &&
+        pos.m_board[Our::Own(C7)] == Our::TheirPawn)
+      score += BishopTrapped;
+    if ((f == Our::Own(G8) || f == Our::Own(H7)) && pos.m_board[Our::Own(G6)] == Our::TheirPawn &&
+        pos.m_board[Our::Own(F7)] == Our::TheirPawn)
+      score += BishopTrapped;
+  }
+
+  // 9. Rooks: mobility seeing through the side's own rooks, the 7th rank,
+  // files without own pawns.
+  const U64 rookOcc = occupied & ~pos.m_pieceBB[Our::Rook];
+  for (U64 b = pos.m_pieceBB[Our::Rook]; b;) {
+    const int f = PopLSB(b);
+    score += RookMobility[Bits<POPCNT>(RookAttacks(f, rookOcc))];
+    if (Row(f) == Our::OwnRow(1)) score += RookOn7th;
+    if (rear[Col(f) + 1][Us] == Our::NoPawnRow) score += RookOpenFile;
+  }
+
+  // 10. Queens: closeness to the enemy king.
+  for (U64 b = pos.m_pieceBB[Our::Queen]; b;) score += QueenTropism[Distance(PopLSB(b), theirKing)];
+
+  return score;
+}
+
+// 12-13. Whether Us, without pawns and with at most one minor piece, cannot
+// win.
+template <COLOR Us>
+inline bool CannotWin(const Position& pos) {
+  return pos.m_pieceCount[Side<Us>::Pawn] == 0 && pos.m_pieceUnits[Us] <= 4;
 }
 
 // 4-13. The rest of the evaluation once the lazy exit is passed: the full
@@ -58,139 +192,16 @@ inline int MaterialScore(const Position& pos) {
 template <bool POPCNT>
 __attribute__((always_inline)) inline int FullScoreWith(const Position& pos, PawnCache& cache,
                                                         int S) {
-  const bool whiteToMove = pos.m_side == WHITE;
-
   // 4. Pawn structure from the cache.
   const PawnEntry& pawns = cache.Probe(pos);
-  const int8_t(&rear)[10][2] = pawns.rearRow;
-  int P = pawns.pawnScore;
-
   const U64 occupied = pos.m_colorBB[WHITE] | pos.m_colorBB[BLACK];
-  const int whiteKing = pos.m_kingSquare[WHITE] & 63;
-  const int blackKing = pos.m_kingSquare[BLACK] & 63;
-  const int whiteUnits = pos.m_pieceUnits[WHITE];
-  const int blackUnits = pos.m_pieceUnits[BLACK];
 
-  // 5. White passed pawns. Against a bare king the pawn runs unless the king
-  // is inside its square (counted one row back when the king moves first);
-  // against a few pieces the king's distance to the stop square counts.
-  for (U64 b = pawns.passed[WHITE]; b;) {
-    const int f = PopLSB(b);
-    const int r = Row(f);
-    P += PassedPawn * (7 - r) / 6;
-    if (blackUnits == 0) {
-      const int from = whiteToMove ? f : f + 8;
-      if (from <= H1 && !(g_pawnSquare[from][WHITE] & SquareBit(blackKing)))
-        P += UnstoppablePawn * (7 - Row(from)) / 6;
-    } else if (blackUnits <= 9) {
-      P += PassedKingDistance * Distance(Row(blackKing), Col(blackKing), r - 1, Col(f));
-    }
-  }
+  const int P = pawns.pawnScore + SideScore<WHITE, POPCNT>(pos, pawns, occupied) -
+                SideScore<BLACK, POPCNT>(pos, pawns, occupied);
 
-  // 6. Black passed pawns, mirrored.
-  for (U64 b = pawns.passed[BLACK]; b;) {
-    const int f = PopLSB(b);
-    const int r = Row(f);
-    P -= PassedPawn * r / 6;
-    if (whiteUnits == 0) {
-      const int from = whiteToMove ? f - 8 : f;
-      if (from >= A8 && !(g_pawnSquare[from][BLACK] & SquareBit(whiteKing)))
-        P -= UnstoppablePawn * Row(from) / 6;
-    } else if (whiteUnits <= 9) {
-      P -= PassedKingDistance * Distance(Row(whiteKing), Col(whiteKing), r + 1, Col(f));
-    }
-  }
-
-  // 7. Knights: square table, empty squares attacked, outposts defended by a
-  // pawn diagonally behind (the squares a pawn of the other colour on f
-  // would attack).
-  for (U64 b = pos.m_pieceBB[WKNIGHT]; b;) {
-    const int f = PopLSB(b);
-    P += KnightTable[f] + KnightMobility[Bits<POPCNT>(g_knightAttacks[f] & ~occupied)];
-    if (OutpostSquares[f] && (g_pawnAttacks[f][BLACK] & pos.m_pieceBB[WPAWN])) P += KnightOutpost;
-  }
-  for (U64 b = pos.m_pieceBB[BKNIGHT]; b;) {
-    const int f = PopLSB(b);
-    P -= KnightTable[FLIP(f)] + KnightMobility[Bits<POPCNT>(g_knightAttacks[f] & ~occupied)];
-    if (OutpostSquares[FLIP(f)] && (g_pawnAttacks[f][WHITE] & pos.m_pieceBB[BPAWN]))
-      P -= KnightOutpost;
-  }
-
-  // 8. Bishops: square table, attack set for the full occupancy, and the
-  // bishop shut in behind the enemy's b- or g-pawn chain.
-  for (U64 b = pos.m_pieceBB[WBISHOP]; b;) {
-    const int f = PopLSB(b);
-    P += BishopTable[f] + BishopMobility[Bits<POPCNT>(BishopAttacks(f, occupied))];
-    if ((f == B8 || f == A7) && pos.m_board[B6] == BPAWN && pos.m_board[C7] == BPAWN)
-      P += BishopTrapped;
-    if ((f == G8 || f == H7) && pos.m_board[G6] == BPAWN && pos.m_board[F7] == BPAWN)
-      P += BishopTrapped;
-  }
-  for (U64 b = pos.m_pieceBB[BBISHOP]; b;) {
-    const int f = PopLSB(b);
-    P -= BishopTable[FLIP(f)] + BishopMobility[Bits<POPCNT>(BishopAttacks(f, occupied))];
-    if ((f == B1 || f == A2) && pos.m_board[B3] == WPAWN && pos.m_board[C2] == WPAWN)
-      P -= BishopTrapped;
-    if ((f == G1 || f == H2) && pos.m_board[G3] == WPAWN && pos.m_board[F2] == WPAWN)
-      P -= BishopTrapped;
-  }
-
-  // 9. Rooks: mobility seeing through the side's own rooks, the 7th rank,
-  // files without own pawns.
-  const U64 whiteRookOcc = occupied & ~pos.m_pieceBB[WROOK];
-  for (U64 b = pos.m_pieceBB[WROOK]; b;) {
-    const int f = PopLSB(b);
-    P += RookMobility[Bits<POPCNT>(RookAttacks(f, whiteRookOcc))];
-    if (Row(f) == 1) P += RookOn7th;
-    if (rear[Col(f) + 1][WHITE] == 0) P += RookOpenFile;
-  }
-  const U64 blackRookOcc = occupied & ~pos.m_pieceBB[BROOK];
-  for (U64 b = pos.m_pieceBB[BROOK]; b;) {
-    const int f = PopLSB(b);
-    P -= RookMobility[Bits<POPCNT>(RookAttacks(f, blackRookOcc))];
-    if (Row(f) == 6) P -= RookOn7th;
-    if (rear[Col(f) + 1][BLACK] == 7) P -= RookOpenFile;
-  }
-
-  // 10. Queens: closeness to the enemy king.
-  for (U64 b = pos.m_pieceBB[WQUEEN]; b;) P += QueenTropism[Distance(PopLSB(b), blackKing)];
-  for (U64 b = pos.m_pieceBB[BQUEEN]; b;) P -= QueenTropism[Distance(PopLSB(b), whiteKing)];
-
-  // 11. Kings: middle-game and end-game tables blended by the opponent's
-  // piece units (out of 32), and the pawn shelter on the king's file and its
-  // neighbours, weighted the same way. Off-board files are sentinel slots
-  // that read as no pawn.
-  // Beyond a full set of units (after promotions) the blend is computed.
-  {
-    const int g = blackUnits;
-    const int c = Col(whiteKing);
-    int defects = 0;
-    for (int slot = c; slot <= c + 2; ++slot) defects += ShelterDefect(6 - rear[slot][WHITE]);
-    if (g >= 0 && g <= BLEND_UNITS) {
-      P += KingBlendTable[g][whiteKing] + ShelterBlend[g][defects];
-    } else {
-      P += g * KingMidTable[whiteKing] / 32 + (32 - g) * KingEndTable[whiteKing] / 32;
-      P += g * ShelterPenalty[defects] / 32;
-    }
-  }
-  {
-    const int g = whiteUnits;
-    const int k = FLIP(blackKing);
-    const int c = Col(blackKing);
-    int defects = 0;
-    for (int slot = c; slot <= c + 2; ++slot) defects += ShelterDefect(rear[slot][BLACK] - 1);
-    if (g >= 0 && g <= BLEND_UNITS) {
-      P -= KingBlendTable[g][k] + ShelterBlend[g][defects];
-    } else {
-      P -= g * KingMidTable[k] / 32 + (32 - g) * KingEndTable[k] / 32;
-      P -= g * ShelterPenalty[defects] / 32;
-    }
-  }
-
-  // 12-13. A side without pawns and with at most one minor piece cannot win.
   int T = P + S;
-  if (pos.m_pieceCount[WPAWN] == 0 && whiteUnits <= 4 && T > 0) T = 0;
-  if (pos.m_pieceCount[BPAWN] == 0 && blackUnits <= 4 && T < 0) T = 0;
+  if (T > 0 && CannotWin<WHITE>(pos)) T = 0;
+  if (T < 0 && CannotWin<BLACK>(pos)) T = 0;
   return T;
 }
 
