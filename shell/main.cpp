@@ -31,7 +31,7 @@ int BenchFromCommandLine(int argc, char** argv) {
   InitSearchEngine(g_search);
   SetHashSize(g_search.m_shared.m_table, DEFAULT_HASH_MB);
   InitEvalTables();
-  RunBench(depth < 1 ? 1 : depth > LAST_DEPTH ? LAST_DEPTH : depth);
+  RunBench(depth < 1 ? 1 : depth > LAST_DEPTH ? LAST_DEPTH : depth, false);
   return 0;
 }
 
