@@ -197,14 +197,19 @@ void CmdPosition(const char* line) {
 
   if (strcmp(word, "startpos") == 0) {
     SetGameStart(g_position);
+    g_positionRefused = false;
     // The third word ("moves") is passed over whatever it says.
     PlayMoveWords(copy, 3);
   } else if (strcmp(word, "fen") == 0) {
     // The FEN text starts after "position fen "; the reader takes its fields
     // and ignores what follows them.
     const char* fen = TextAfter(copy, "position fen ");
-    // An impossible position is refused, and so are the moves after it.
-    if (*fen && !SetGamePosition(fen)) return;
+    // An impossible position is refused, and so are the moves after it;
+    // under UCI the searches wait for the next position.
+    if (*fen && !SetGamePosition(fen)) {
+      if (g_protocol == UCI) g_positionRefused = true;
+      return;
+    }
     for (int i = 2; GetWord(copy, i, word, sizeof word); ++i) {
       if (strcmp(word, "moves") == 0) {
         PlayMoveWords(copy, i + 1);
