@@ -145,31 +145,33 @@ void SetProbeDepth(const OptionValue& v) { g_tbSettings.m_probeDepth = v.number;
 void SetFiftyMoveRule(const OptionValue& v) { g_tbSettings.m_useFiftyMoveRule = v.number != 0; }
 void SetProbeLimit(const OptionValue& v) { g_tbSettings.m_probeLimit = v.number; }
 
-// The options in the order of the uci listing. Hash's advertised default
-// describes the interface, not the state: the table keeps its size from
-// start-up until a Hash value comes; UCI_Elo's likewise (2500 from start-up).
+// The options in the order of the uci listing (the range column is read for
+// spins only; a comment names the xboard command that does the same). Hash's
+// advertised default describes the interface, not the state: the table keeps
+// its size from start-up until a Hash value comes; UCI_Elo's likewise (2500
+// from start-up).
 // clang-format off
 const EngineOption OPTIONS[] = {
-  // name               type    default          min  max            range     setting           Velta.ini: key, read, missing                  xboard
-  {"Hash",              SPIN,   1,               1,   1024,          OWN_RULE, SetHash,          {"HashMB", INI_TABLE, DEFAULT_HASH_MB},           {}},  // memory
-  {"MultiPV",           SPIN,   1,               1,   64,            CLAMPED,  SetMultiPV,       {},                                               {1, "-spin"}},
-  {"UCI_LimitStrength", CHECK,  0,               0,   0,             CLAMPED,  SetLimitStrength, {"UCI_LimitStrength", INI_BEFORE_BANNER, 0},      {4, "-check"}},
-  {"UCI_Elo",           SPIN,   2100,            600, 2400,          CLAMPED,  SetElo,           {"UCI_Elo", INI_BEFORE_BANNER, 2500},             {5, "-spin"}},
-  {"LimitKNPS",         SPIN,   KNPS_UNCHANGED,  1,   KNPS_UNCHANGED, OWN_RULE, SetLimitKnps,    {"LimitKNPS", INI_BEFORE_BANNER, KNPS_UNCHANGED}, {6, "-spin"}},
-  {"Threads",           SPIN,   1,               1,   MAX_THREADS,   CLAMPED,  SetThreadCount,   {"Threads", INI_THREADS, 1},                      {}},  // cores
-  {"Ponder",            CHECK,  0,               0,   0,             CLAMPED,  SetPonder,        {},                                               {}},  // hard, easy
-  {"Clear Hash",        BUTTON, 0,               0,   0,             CLAMPED,  ClearHashButton,  {},                                               {}},
-  {"OwnBook",           CHECK,  1,               0,   0,             CLAMPED,  SetOwnBook,       {},                                               {2, "-check"}},
-  {"BookFile",          STRING, 0,               0,   0,             CLAMPED,  SetBookFile,      {"BookFile", INI_AFTER_BOOK, 0},                  {3, "-file"}},
-  {"UCI_Chess960",      CHECK,  0,               0,   0,             CLAMPED,  SetChess960,      {},                                               {}},  // variant
-  {"Move Overhead",     SPIN,   0,               0,   5000,          CLAMPED,  SetMoveOverhead,  {"MoveOverhead", INI_BEFORE_BANNER, 0},           {7, "-spin"}},
-  {"UCI_ShowWDL",       CHECK,  0,               0,   0,             CLAMPED,  SetShowWdl,       {},                                               {}},
-  {"UCI_AnalyseMode",   CHECK,  0,               0,   0,             CLAMPED,  SetAnalyseMode,   {},                                               {}},
-  {"UCI_Opponent",      STRING, 0,               0,   0,             CLAMPED,  SetOpponent,      {},                                               {}},
-  {"SyzygyPath",        STRING, 0,               0,   0,             CLAMPED,  SetTablePath,     {"SyzygyPath", INI_AFTER_BOOK, 0},                {8, "-path"}},
-  {"SyzygyProbeDepth",  SPIN,   1,               1,   100,           CLAMPED,  SetProbeDepth,    {},                                               {9, "-spin"}},
-  {"Syzygy50MoveRule",  CHECK,  1,               0,   0,             CLAMPED,  SetFiftyMoveRule, {},                                               {10, "-check"}},
-  {"SyzygyProbeLimit",  SPIN,   7,               0,   TB_MAX_PIECES, CLAMPED,  SetProbeLimit,    {},                                               {11, "-spin"}},
+  // name               type    default         min  max             range     setting           Velta.ini: key, when, if missing                 xboard: place, type
+  {"Hash",              SPIN,   1,              1,   1024,           OWN_RULE, SetHash,          {"HashMB", INI_TABLE, DEFAULT_HASH_MB},           {}},  // memory
+  {"MultiPV",           SPIN,   1,              1,   64,             CLAMPED,  SetMultiPV,       {},                                               {1, "-spin"}},
+  {"UCI_LimitStrength", CHECK,  0,              0,   0,              CLAMPED,  SetLimitStrength, {"UCI_LimitStrength", INI_BEFORE_BANNER, 0},      {4, "-check"}},
+  {"UCI_Elo",           SPIN,   2100,           600, 2400,           CLAMPED,  SetElo,           {"UCI_Elo", INI_BEFORE_BANNER, 2500},             {5, "-spin"}},
+  {"LimitKNPS",         SPIN,   KNPS_UNCHANGED, 1,   KNPS_UNCHANGED, OWN_RULE, SetLimitKnps,     {"LimitKNPS", INI_BEFORE_BANNER, KNPS_UNCHANGED}, {6, "-spin"}},
+  {"Threads",           SPIN,   1,              1,   MAX_THREADS,    CLAMPED,  SetThreadCount,   {"Threads", INI_THREADS, 1},                      {}},  // cores
+  {"Ponder",            CHECK,  0,              0,   0,              CLAMPED,  SetPonder,        {},                                               {}},  // hard, easy
+  {"Clear Hash",        BUTTON, 0,              0,   0,              CLAMPED,  ClearHashButton,  {},                                               {}},
+  {"OwnBook",           CHECK,  1,              0,   0,              CLAMPED,  SetOwnBook,       {},                                               {2, "-check"}},
+  {"BookFile",          STRING, 0,              0,   0,              CLAMPED,  SetBookFile,      {"BookFile", INI_AFTER_BOOK, 0},                  {3, "-file"}},
+  {"UCI_Chess960",      CHECK,  0,              0,   0,              CLAMPED,  SetChess960,      {},                                               {}},  // variant
+  {"Move Overhead",     SPIN,   0,              0,   5000,           CLAMPED,  SetMoveOverhead,  {"MoveOverhead", INI_BEFORE_BANNER, 0},           {7, "-spin"}},
+  {"UCI_ShowWDL",       CHECK,  0,              0,   0,              CLAMPED,  SetShowWdl,       {},                                               {}},
+  {"UCI_AnalyseMode",   CHECK,  0,              0,   0,              CLAMPED,  SetAnalyseMode,   {},                                               {}},
+  {"UCI_Opponent",      STRING, 0,              0,   0,              CLAMPED,  SetOpponent,      {},                                               {}},
+  {"SyzygyPath",        STRING, 0,              0,   0,              CLAMPED,  SetTablePath,     {"SyzygyPath", INI_AFTER_BOOK, 0},                {8, "-path"}},  // egtpath
+  {"SyzygyProbeDepth",  SPIN,   1,              1,   100,            CLAMPED,  SetProbeDepth,    {},                                               {9, "-spin"}},
+  {"Syzygy50MoveRule",  CHECK,  1,              0,   0,              CLAMPED,  SetFiftyMoveRule, {},                                               {10, "-check"}},
+  {"SyzygyProbeLimit",  SPIN,   7,              0,   TB_MAX_PIECES,  CLAMPED,  SetProbeLimit,    {},                                               {11, "-spin"}},
 };
 // clang-format on
 
