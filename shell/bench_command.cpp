@@ -11,6 +11,7 @@
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/shell.h"
+#include "shell/work_input.h"
 
 namespace {
 
@@ -48,16 +49,34 @@ const char* const BENCH_POSITIONS[] = {
     "1r4k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1",
 };
 
+// What the bench's searches share with their hooks: the nodes of the current
+// position, and the input, when the bench is a command of the loop.
+struct BenchRun {
+  U64 nodes = 0;
+  WorkInput input = {DROP_OTHER_LINES, 1, true};
+  bool stopped = false;  // a line stopped the bench (or quit ended it)
+};
+
 // The nodes of the last iteration reported: what an interface sees in the
 // last "info" line of a search.
 bool RecordNodes(SearchWorker& main, const IterationReport&) {
-  *static_cast<U64*>(main.m_shared->m_hooks.m_context) = TotalNodes(main);
+  static_cast<BenchRun*>(main.m_shared->m_hooks.m_context)->nodes = TotalNodes(main);
   return false;
+}
+
+// The search's poll, as in every long command: quit ends the bench and the
+// program after it; exit, stop and ? end the bench; other lines are dropped;
+// at the end of input the bench finishes.
+void PollBenchInput(SharedSearch& shared) {
+  BenchRun& run = *static_cast<BenchRun*>(shared.m_hooks.m_context);
+  if (!InputStopsWork(run.input)) return;
+  run.stopped = true;
+  shared.Stop();
 }
 
 }  // namespace
 
-U64 RunBench(int depth) {
+U64 RunBench(int depth, bool watchInput) {
   SearchLimits& limits = g_search.m_shared.m_limits;
   limits.timeLeft = limits.hardLimit = limits.softLimit = 0;
   limits.nodeLimit = 0;
@@ -66,19 +85,24 @@ U64 RunBench(int depth) {
   U64 total = 0;
   const int64_t start = NowMs();
   int number = 0;
+  BenchRun run;
   for (const char* fen : BENCH_POSITIONS) {
     Position root;
     root.ReadFEN(fen);
-    // Nothing is printed and no input is read while it searches.
-    U64 nodes = 0;
+    // Nothing is printed while it searches.
+    run.nodes = 0;
     SearchHooks hooks;
-    hooks.m_context = &nodes;
+    hooks.m_context = &run;
     hooks.m_iteration = RecordNodes;
+    if (watchInput) hooks.m_poll = PollBenchInput;
     StartSearch(g_search, root, THINK_POLICY, hooks);
     RunSearch(g_search, THINK_POLICY);
-    total += nodes;
+    // A stopped bench prints nothing more, as a stopped perft: its count
+    // would not be the signature.
+    if (run.stopped) return total;
+    total += run.nodes;
     char move[16];
-    Out("%3d %12" PRIu64 " nodes  %-6s %s\n", ++number, nodes,
+    Out("%3d %12" PRIu64 " nodes  %-6s %s\n", ++number, run.nodes,
         MoveToCoord(MainWorker(g_search).m_bestPV.First(), move), fen);
   }
   const int64_t elapsed = NowMs() - start;
@@ -95,6 +119,6 @@ void CmdBench(const char* line) {
   const int depth = GetWord(line, 1, word, sizeof word) ? ParseIntClamped(word) : BENCH_DEPTH;
   static SearchLimits saved;
   saved = g_search.m_shared.m_limits;
-  RunBench(depth < 1 ? 1 : depth > LAST_DEPTH ? LAST_DEPTH : depth);
+  RunBench(depth < 1 ? 1 : depth > LAST_DEPTH ? LAST_DEPTH : depth, true);
   g_search.m_shared.m_limits = saved;
 }

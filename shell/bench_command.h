@@ -10,4 +10,7 @@ const int BENCH_DEPTH = 10;
 
 // Searches every bench position to the given depth on the engine as it
 // stands, prints a line per position and, last, "N nodes M nps"; returns N.
-U64 RunBench(int depth);
+// With watchInput (the console command) its searches read input as the long
+// commands do: exit, stop and ? end it, quit ends it and then the program,
+// each without another line; at the end of input it finishes.
+U64 RunBench(int depth, bool watchInput);

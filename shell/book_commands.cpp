@@ -69,12 +69,12 @@ void ImportGames(const char* arguments) {
   }
 
   // Input is looked at every IMPORT_POLL_UNITS lines and move texts: exit
-  // stops the import (what it has counted stays in the book), quit ends the
-  // program.
+  // stops the import (what it has counted stays in the book), quit ends it
+  // without another word and the program after it.
   WorkInput input = {KEEP_OTHER_LINES, IMPORT_POLL_UNITS};
   auto stop = [](void* context) { return WorkUnitDone(*static_cast<WorkInput*>(context)); };
   const int games = BookImport(file, options, ShowImportProgress, stop, &input);
-  OutConsoleOnly("Games: %d, nodes: %d\n", games, int(g_book.size()));
+  if (!g_quitRequested) OutConsoleOnly("Games: %d, nodes: %d\n", games, int(g_book.size()));
   fclose(file);
 }
 

@@ -47,6 +47,8 @@ bool LooksLikeMove(const char* line) {
   return *rest == 0 || *rest == ' ' || *rest == '\r';
 }
 
+bool g_positionRefused = false;
+
 bool SetGamePosition(const char* fen) {
   static Position read;  // large (move record): kept off the stack
   read = g_position;
@@ -57,6 +59,7 @@ bool SetGamePosition(const char* fen) {
     return false;
   }
   g_position = read;
+  g_positionRefused = false;
   return true;
 }
 

@@ -19,6 +19,11 @@ bool LooksLikeMove(const char* line);
 // words says why and the game stays as it was. True when it was set.
 bool SetGamePosition(const char* fen);
 
+// Under UCI, the last position command was refused: the interface's position
+// is unknown, and until a position is set every go answers "bestmove (none)".
+// The console and xboard show the board and go on with the game as it is.
+extern bool g_positionRefused;
+
 // The board as a text diagram (White's pieces highlighted on a terminal) and
 // the moves of its record.
 void PrintBoard(Position& pos);

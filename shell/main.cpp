@@ -12,12 +12,10 @@
 #include "search/error_model.h"
 #include "shell/bench_command.h"
 #include "shell/book_commands.h"
-#include "shell/book_play.h"
 #include "shell/config.h"
 #include "shell/console.h"
 #include "shell/options.h"
 #include "shell/shell.h"
-#include "shell/table_commands.h"
 
 namespace {
 
@@ -31,7 +29,7 @@ int BenchFromCommandLine(int argc, char** argv) {
   InitSearchEngine(g_search);
   SetHashSize(g_search.m_shared.m_table, DEFAULT_HASH_MB);
   InitEvalTables();
-  RunBench(depth < 1 ? 1 : depth > LAST_DEPTH ? LAST_DEPTH : depth);
+  RunBench(depth < 1 ? 1 : depth > LAST_DEPTH ? LAST_DEPTH : depth, false);
   return 0;
 }
 
@@ -63,12 +61,7 @@ int main(int argc, char** argv) {
   ReadIniFile();
   if (IniGetInt("WriteLog", 0) != 0) g_log = OpenTextFile("velta.log", "a");
 
-  SearchLimits& limits = g_search.m_shared.m_limits;
-  limits.limitStrength = IniGetInt("UCI_LimitStrength", 0) != 0;
-  SetStrengthElo(limits, ClampElo(IniGetInt("UCI_Elo", INI_ELO_DEFAULT), INI_ELO_DEFAULT));
-  SetMoveOverhead(IniGetInt("MoveOverhead", 0));
-  int knps = IniGetInt("LimitKNPS", 9999);
-  if (knps != 9999) SetStrengthKnps(limits, knps);
+  ApplyIniOptions(INI_BEFORE_BANNER);  // the strength options and the move overhead
 
   // The terminal test comes below, so the banner is always highlighted.
   Highlight(true);
@@ -88,13 +81,12 @@ int main(int argc, char** argv) {
   InitBoardTables();
   InitHashKeys();  // from seed 42: the keys, and with them book files, never change
   InitSearchEngine(g_search);
-  SetThreadsOption(IniGetInt("Threads", 1));
-  ResizeHash(IniGetDouble("HashMB", DEFAULT_HASH_MB));
+  ApplyIniOptions(INI_THREADS);
+  ApplyIniOptions(INI_TABLE);
   LoadStartupBook();
-  // A Polyglot book named in Velta.ini (the rest of its line: paths with spaces).
-  if (const char* bookFile = IniGetText("BookFile")) SetPolyglotBook(bookFile);
-  // Syzygy table folders named in Velta.ini (the rest of the line).
-  if (const char* syzygyPath = IniGetText("SyzygyPath")) SetSyzygyPath(syzygyPath);
+  // A Polyglot book and Syzygy table folders named in Velta.ini (the rest of
+  // each line: paths with spaces).
+  ApplyIniOptions(INI_AFTER_BOOK);
   g_randomState = uint32_t(time(nullptr));
   g_errorModelState = g_randomState;
   SeedErrorModel();

@@ -15,6 +15,7 @@
 #include "shell/console.h"
 #include "shell/game_commands.h"
 #include "shell/limit_commands.h"
+#include "shell/options.h"
 #include "shell/search_report.h"
 #include "shell/shell.h"
 
@@ -101,12 +102,11 @@ void DuringXboardPonder(SharedSearch& shared, const char* line) {
     g_commandQueue.push_back(line);
 }
 
-// setoption name MultiPV value N: the only option taken during a search.
-void TakeMultiPV(SharedSearch& shared, const char* line) {
+// setoption name MultiPV value N: the only option taken during a search,
+// as setoption takes it (into its range).
+void TakeMultiPV(const char* line) {
   char word[LINE_BUFFER];
-  if (!GetWord(line, 2, word, sizeof word) || strcmp(word, "MultiPV") != 0) return;
-  if (!GetWord(line, 4, word, sizeof word)) return;
-  shared.m_multiPV = ParseIntClamped(word);
+  if (GetWord(line, 2, word, sizeof word) && strcmp(word, "MultiPV") == 0) SetOptionFromLine(line);
 }
 
 void HandleLine(SharedSearch& shared, const char* line) {
@@ -133,7 +133,7 @@ void HandleLine(SharedSearch& shared, const char* line) {
     case SHOW_BOARD: PrintBoard(g_position); break;
     case ANSWER_READY: Out("readyok\n"); break;
     case QUIT_PROGRAM: Quit(shared); break;
-    case TAKE_MULTIPV: TakeMultiPV(shared, line); break;
+    case TAKE_MULTIPV: TakeMultiPV(line); break;
     case PONDER_HIT:
       if (shared.m_limits.ponder) {
         shared.m_limits.ponder = false;

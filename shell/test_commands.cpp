@@ -144,7 +144,7 @@ void CmdMirrorTest(const char* line) {
   }
 
   // Input is looked at every MT_POLL_POSITIONS positions: exit stops the
-  // test, quit ends the program.
+  // test, quit ends it without another word and the program after it.
   WorkInput input = {KEEP_OTHER_LINES, MT_POLL_POSITIONS};
   char text[LINE_BUFFER];
   while (std::fgets(text, sizeof(text), file)) {
@@ -169,5 +169,5 @@ void CmdMirrorTest(const char* line) {
   std::fclose(file);
 
   g_position = saved;
-  Out("\n");
+  if (!g_quitRequested) Out("\n");
 }

@@ -8,6 +8,7 @@
 #include "shell/book_play.h"
 #include "shell/commands.h"
 #include "shell/console.h"
+#include "shell/game_commands.h"
 #include "shell/limit_commands.h"
 #include "shell/search_input.h"
 #include "shell/search_report.h"
@@ -121,6 +122,14 @@ void PonderOn(Move reply) {
   }
 }
 
+// A UCI interface waits for a bestmove: without a move to give it gets
+// "(none)", after the stop when the search was to go on until stopped.
+void AnswerNoMove() {
+  const SearchLimits& limits = g_search.m_shared.m_limits;
+  if (limits.infinite || limits.ponder) WaitForStop(g_search.m_shared);
+  if (!g_quitRequested) Out("\nbestmove (none)\n");
+}
+
 void ThinkOnce() {
   SearchEngine& engine = g_search;
   SearchWorker& main = MainWorker(engine);
@@ -131,16 +140,18 @@ void ThinkOnce() {
   StartSearch(engine, g_position, THINK_POLICY, ReportingHooks());
   BeginSearchInput();
 
-  // 2. A finished game: its result, and no search but where UCI needs a move
+  // 2. No position under UCI (the last one was refused), or a finished game:
+  // its result, and no search but where UCI needs a move
+  if (g_protocol == UCI && g_positionRefused) {
+    AnswerNoMove();
+    return;
+  }
   char result[64];
   if (GameResult(g_position, result)) {
     Out("%s", result);
-    // A UCI interface waits for a bestmove: without a legal move it gets
-    // "(none)", after the stop when the search was to go on until stopped.
     if (g_protocol != UCI) return;
     if (!g_position.HasLegalMove()) {
-      if (limits.infinite || limits.ponder) WaitForStop(engine.m_shared);
-      if (!g_quitRequested) Out("\nbestmove (none)\n");
+      AnswerNoMove();
       return;
     }
     // A draw by material still has legal moves, and the interface still

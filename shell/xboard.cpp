@@ -10,35 +10,14 @@
 
 void CmdXboard(const char*) { g_protocol = XBOARD; }
 
-namespace {
-
-// The engine's options as xboard's settings dialog shows them (threads and
-// the table size come through cores and memory). Each is set with
-// "option NAME=VALUE", which goes to the UCI option of the same name.
-void OfferOptions() {
-  Out("feature option=\"MultiPV -spin 1 1 64\"\n");
-  Out("feature option=\"OwnBook -check 1\"\n");
-  Out("feature option=\"BookFile -file \"\n");
-  Out("feature option=\"UCI_LimitStrength -check 0\"\n");
-  Out("feature option=\"UCI_Elo -spin 2100 %d %d\"\n", UCI_ELO_MIN, UCI_ELO_MAX);
-  Out("feature option=\"LimitKNPS -spin 9999 1 9999\"\n");
-  Out("feature option=\"Move Overhead -spin 0 0 %d\"\n", MAX_MOVE_OVERHEAD_MS);
-  // The tables' folder also comes through egtpath; the option shows it in
-  // the engine's settings.
-  Out("feature option=\"SyzygyPath -path \"\n");
-  Out("feature option=\"SyzygyProbeDepth -spin 1 1 100\"\n");
-  Out("feature option=\"Syzygy50MoveRule -check 1\"\n");
-  Out("feature option=\"SyzygyProbeLimit -spin 7 0 7\"\n");
-}
-
-}  // namespace
-
 // The version number after the word is not needed: the features are the same
 // for every version that asks. The options come before the line that ends
 // with done=1.
 void CmdProtover(const char*) {
   Out("\n");
-  OfferOptions();
+  // The engine's options as xboard's settings dialog shows them; each is set
+  // with "option NAME=VALUE", which goes to the UCI option of the same name.
+  OfferXboardOptions();
   Out("feature myname=\"%s\"", ENGINE_NAME);
   Out(" setboard=1 analyze=1 colors=0 san=0 ping=1 name=1 sigint=0 sigterm=0 reuse=1");
   Out(" memory=1 smp=1 egt=\"syzygy\" variants=\"normal,fischerandom\" done=1\n\n");
@@ -59,7 +38,7 @@ void CmdIgnore(const char*) {}
 // cores N: the number of search threads.
 void CmdCores(const char* line) {
   char word[LINE_BUFFER];
-  if (GetWord(line, 1, word, sizeof word)) SetThreadsOption(ParseInt(word));
+  if (GetWord(line, 1, word, sizeof word)) SetOptionValue("Threads", word);
 }
 
 // memory N: megabytes for the transposition table.

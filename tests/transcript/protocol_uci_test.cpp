@@ -199,23 +199,33 @@ TEST(Uci, MultiPVSetsTheNumberOfLines) {
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
   s.Send("sd 3");
+  // 218 legal moves, more than the 64 lines of the range; searched to depth
+  // 1, as White mates at once.
+  const char MANY_MOVES[] = "fen R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1";
   struct Case {
     const char* value;
-    int lines;  // numbered info lines per report from the start position
+    const char* position;
+    int lines;  // numbered info lines per report
   };
-  // 100 is stored as given; the start position has 20 moves to show.
-  const Case cases[] = {{"3", 3}, {"1", 1}, {"100", 20}, {"2", 2}};
+  // A value outside the range 1 to 64 is taken as its nearest end, as it is
+  // during a search; the start position has 20 moves to show. (The positions
+  // searched to depth 1 come last: the depth stays for the next go.)
+  const Case cases[] = {{"3", "startpos", 3}, {"1", "startpos", 1},    {"100", "startpos", 20},
+                        {"2", "startpos", 2}, {"0", "startpos", 1},    {"-3", "startpos", 1},
+                        {"x", "startpos", 1}, {"100", MANY_MOVES, 64}, {"64", MANY_MOVES, 64}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " " + c.position);
+    const bool startpos = c.position == std::string("startpos");
     s.Send(std::string("setoption name MultiPV value ") + c.value);
-    s.Send("position startpos");
-    std::string text = Search(s, "go");
+    s.Send(std::string("position ") + c.position);
+    std::string text = Search(s, startpos ? "go" : "go depth 1");
     ASSERT_TRUE(s.Ok()) << s.Failure();
     int reports = Count(text, "info multipv 1 ");
-    EXPECT_EQ(reports, 3) << c.value << "\n" << text;  // depths 1 to 3
+    EXPECT_EQ(reports, startpos ? 3 : 1) << text;  // one a depth
+    EXPECT_EQ(Count(text, " pv "), reports * c.lines) << text;
     for (int j = 2; j <= c.lines; ++j)
-      EXPECT_EQ(Count(text, "info multipv " + std::to_string(j) + " "), reports)
-          << c.value << " line " << j;
-    EXPECT_EQ(Count(text, "info multipv " + std::to_string(c.lines + 1) + " "), 0) << c.value;
+      EXPECT_EQ(Count(text, "info multipv " + std::to_string(j) + " "), reports) << "line " << j;
+    EXPECT_EQ(Count(text, "info multipv " + std::to_string(c.lines + 1) + " "), 0);
   }
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);

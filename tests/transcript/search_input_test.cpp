@@ -97,6 +97,18 @@ TEST(SearchInput, MultiPVChangesDuringTheSearchAndAfter) {
   ASSERT_TRUE(s.Ok()) << s.Failure();
   EXPECT_NE(text.find("info multipv 3 depth 3 "), std::string::npos) << EngineSession::Escape(text);
   EXPECT_EQ(text.find("info multipv 4"), std::string::npos);
+  s.ReadUntil("\n");
+  // Taken into its range during a search as well: 0 shows one line.
+  GoInfinite(s, 2);
+  s.Send("setoption name MultiPV value 0");
+  s.Send("stop");
+  ASSERT_TRUE(s.Expect("bestmove ")) << s.Failure();
+  s.ReadUntil("\n");
+  s.Send("go depth 3");
+  const std::string one = s.ReadUntil("bestmove ");
+  ASSERT_TRUE(s.Ok()) << s.Failure();
+  EXPECT_NE(one.find("info multipv 1 depth 3 "), std::string::npos) << EngineSession::Escape(one);
+  EXPECT_EQ(one.find("info multipv 2"), std::string::npos) << EngineSession::Escape(one);
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }

@@ -77,12 +77,77 @@ TEST(ImpossiblePosition, PositionFenRefusesItAndItsMovesUnderUci) {
     EXPECT_EQ(Sync(s), std::string("info string Impossible position: ") + c.why + "\n");
     EXPECT_EQ(Fen(s), AFTER_E4);
   }
-  // The queen never takes the king: the search runs on the game as it was.
+  // The queen never takes the king, and no move is played for a position
+  // the interface did not send.
   s.Send("position fen 4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1");
   const std::string text = s.Command("go depth 1", "bestmove ");
   ASSERT_TRUE(s.Ok()) << s.Failure();
-  EXPECT_EQ(s.ReadUntil("\n").substr(0, 4).find("e7e8"), std::string::npos);
+  EXPECT_EQ(s.ReadUntil("\n"), "(none)\n");
   EXPECT_EQ(Count(text, "Impossible position"), 1);
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+// Under UCI the game position after a refused one is not the interface's:
+// every go answers "bestmove (none)" without a search (go infinite after the
+// stop) until a position is accepted, a new game notwithstanding. The
+// console keeps its game and thinks on it.
+TEST(ImpossiblePosition, UnderUciEveryGoAnswersNoMoveUntilAPositionIsAccepted) {
+  EngineSession s;
+  ASSERT_TRUE(StartUci(s)) << s.Failure();
+  s.Send("position startpos");
+  s.Command("go depth 1", "bestmove ");
+  s.ReadUntil("\n");
+  ASSERT_TRUE(s.Ok()) << s.Failure();
+  s.Send("position fen 8/8/8/8/8/8/8/8 w - - 0 1");
+  EXPECT_EQ(Sync(s), "info string Impossible position: no white king\n");
+  for (const char* go : {"go depth 1", "go movetime 50", "go wtime 1000 btime 1000", "go"}) {
+    SCOPED_TRACE(go);
+    EXPECT_EQ(s.Command(go, "bestmove (none)\n"), "\nbestmove (none)\n");
+  }
+  s.Send("go infinite");
+  EXPECT_EQ(s.ReadFor(200), "");
+  EXPECT_EQ(s.Command("stop", "bestmove (none)\n"), "\nbestmove (none)\n");
+  s.Send("ucinewgame");
+  EXPECT_EQ(s.Command("go depth 1", "bestmove (none)\n"), "\nbestmove (none)\n");
+  struct Accepted {
+    const char* position;
+    const char* move;  // the only legal move, or "" for any
+  };
+  const Accepted accepted[] = {
+      {"position fen 7k/8/8/8/8/8/6q1/K7 w - - 0 1", "a1b1"},  // the only move
+      {"position fen 8/8/8/8/8/8/8/8 b - - 0 1 moves e2e4", nullptr},
+      {"position startpos moves e2e4", ""},
+  };
+  for (const Accepted& c : accepted) {
+    SCOPED_TRACE(c.position);
+    s.Send(c.position);
+    const std::string text = s.Command("go depth 2", "bestmove ");
+    const std::string move = s.ReadUntil("\n");
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    if (!c.move) {
+      EXPECT_EQ(move, "(none)\n");  // refused again
+    } else {
+      EXPECT_NE(text.find("info multipv 1 depth 1 "), std::string::npos) << text;
+      if (*c.move) {
+        EXPECT_EQ(move, std::string(c.move) + "\n");
+      }
+      EXPECT_NE(move, "(none)\n");
+    }
+  }
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+TEST(ImpossiblePosition, TheConsoleThinksOnItsGameAsItWas) {
+  EngineSession s;
+  ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+  s.Command("sd 1", PROMPT);
+  EXPECT_EQ(s.Command("position fen 8/8/8/8/8/8/8/8 w - - 0 1", PROMPT),
+            std::string("Impossible position: no white king\n") + PROMPT);
+  const std::string text = s.Command("go", "Black(1): ");
+  ASSERT_TRUE(s.Ok()) << s.Failure();
+  EXPECT_NE(text.find("\nmove "), std::string::npos) << EngineSession::Escape(text);
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }

@@ -1,8 +1,10 @@
 // Long commands answer input at once: perft, the EPD test (inside its
-// searches and between positions), mt, book import and load end the program
-// on quit and stop (the EPD test: its position) on exit, each within a bound
-// from the moment the line is sent; at the end of input they finish first. Lines typed
-// during a book import run after it, in order.
+// searches and between positions), mt, book import, load and the bench (at
+// any depth and node rate) end the program on quit and stop (the EPD test:
+// its position) on exit, each within a bound from the moment the line is
+// sent; the bench also stops on the stop words of thinking. At the end of
+// input they finish first. Lines typed during a book import run after it, in
+// order.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,6 +44,10 @@ SessionFiles LongMt() {
   return {
       {"long.fen", Repeated(EngineSession::DataText("symmetry.epd"), 2000) + LAST_MT_LINE + "\n"}};
 }
+// Strength limiting from the start: a bench at a thousand nodes per second,
+// and one at a level below the node-rate scale; either takes many minutes.
+SessionFiles SlowRate() { return {{"Velta.ini", "LimitKNPS 1\n"}}; }
+SessionFiles WeakLevel() { return {{"Velta.ini", "UCI_LimitStrength 1\nUCI_Elo 700\n"}}; }
 // The 250 sample games 139 times: 34,750 games.
 SessionFiles BigPgn() {
   return {{"big.pgn", Repeated(EngineSession::DataText("games_sample.pgn"), 139)}};
@@ -66,6 +72,10 @@ const LongCommand COMMANDS[] = {
     {"book import", BigPgn, "book import big.pgn", "Games: 1,", PROMPT, "Games: 34750,", true},
     // A file without end: nothing is printed before the line is found.
     {"load", NoFiles, "load /dev/zero 1000000000000", "", PROMPT, "Incorrect line number", true},
+    // A stopped bench prints no summary: its count would not be the signature.
+    {"bench", NoFiles, "bench 12", "  1 ", PROMPT, " positions, depth ", true},
+    {"bench at 1 knps", SlowRate, "bench 3", "", PROMPT, " positions, depth ", true},
+    {"bench at Elo 700", WeakLevel, "bench", "", PROMPT, " positions, depth ", true},
 };
 
 // Starts the engine with the command's files and the command under way.
@@ -113,6 +123,7 @@ TEST(LongCommandInput, EndOfInputLetsTheCommandFinish) {
          Repeated("8/8/8/8/8/8/8/K6k w - - 0 1\n", 5000) + "4k3/8/8/8/8/8/8/4K3 w - - 0 1\n"}},
        "load few.fen 5001",
        "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+      {"bench", {}, "bench 4", " positions, depth 4, "},
   };
   for (const FinishCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,6 +133,30 @@ TEST(LongCommandInput, EndOfInputLetsTheCommandFinish) {
     s.CloseInput();
     const std::string text = s.ReadUntil(c.lastOutput, WAIT_MS);
     ASSERT_TRUE(s.Ok()) << s.Failure();
+    EXPECT_EQ(s.WaitExit(WAIT_MS), 0);
+  }
+}
+
+// The bench is made of searches: the words that make thinking move now (in
+// their shortest forms there) stop it too, at once and without a summary;
+// other lines typed meanwhile are dropped.
+TEST(LongCommandInput, StopAndQuestionMarkStopTheBench) {
+  for (const char* word : {"stop", "?"}) {
+    SCOPED_TRACE(word);
+    EngineSession s;
+    ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
+    s.Send("bench 12");
+    ASSERT_TRUE(s.Expect("  1 ", WAIT_MS)) << s.Failure();
+    s.Send("board");
+    s.Send("sto");  // no stop word: too short
+    const long long start = EngineSession::NowMs();
+    s.Send(word);
+    const std::string text = s.ReadUntil(PROMPT, WAIT_MS);
+    ASSERT_TRUE(s.Ok()) << s.Failure();
+    EXPECT_LE(EngineSession::NowMs() - start, EngineSession::AnswerBoundMs());
+    EXPECT_EQ(text.find(" positions, depth "), std::string::npos) << EngineSession::Escape(text);
+    EXPECT_EQ(text.find(" r n b q k b n r"), std::string::npos) << EngineSession::Escape(text);
+    s.Send("quit");
     EXPECT_EQ(s.WaitExit(WAIT_MS), 0);
   }
 }

@@ -1,4 +1,5 @@
-// Reading Velta.ini and the Elo rule of strength limiting.
+// Reading Velta.ini, the options its keys set, and the Elo rule of strength
+// limiting.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "search/limits.h"
 #include "shell/config.h"
 #include "shell/options.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -168,4 +170,40 @@ TEST(StrengthLevels, NodeRateFromTwelveHundredUpErrorModelBelow) {
   EXPECT_TRUE(limits.limitStrength);
   EXPECT_EQ(limits.nodeRate, 50000);
   EXPECT_EQ(limits.weakElo, 0);
+}
+
+// The keys read before the banner set the strength and the move overhead,
+// each clamped spin within its range (UCI_Elo's reaching up to its default,
+// 2500, above the uci range); a missing key gives the default.
+TEST_F(IniFile, KeysSetTheStrengthAndTheOverheadWithinTheirRanges) {
+  const SearchLimits saved = g_search.m_shared.m_limits;
+  struct Case {
+    const char* text;
+    bool limitStrength;
+    int nodeRate;
+    int weakElo;
+    int moveOverhead;
+  };
+  const Case cases[] = {
+      {"", false, 2000000, 0, 0},  // missing keys: Elo 2500, no limit
+      {"UCI_Elo 3000\nMoveOverhead 99999\n", false, 2000000, 0, 5000},
+      {"UCI_Elo 2450\n", false, EloToNodeRate(2450), 0, 0},  // above the uci range
+      {"UCI_Elo 100\nUCI_LimitStrength 1\n", true, EloToNodeRate(1200), 600, 0},
+      {"UCI_Elo 1100\nMoveOverhead -20\n", false, EloToNodeRate(1200), 1100, 0},
+      {"UCI_LimitStrength yes\n", false, 2000000, 0, 0},  // read as a number: 0
+      {"LimitKNPS 9999\nUCI_LimitStrength 2\n", true, 2000000, 0, 0},
+      {"LimitKNPS 20000\nUCI_Elo 800\n", true, 20000000, 0, 0},  // the rate wins
+      {"LimitKNPS -3\n", true, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Read(c.text);
+    g_search.m_shared.m_limits = SearchLimits();
+    ApplyIniOptions(INI_BEFORE_BANNER);
+    const SearchLimits limits = g_search.m_shared.m_limits;
+    EXPECT_EQ(limits.limitStrength, c.limitStrength) << c.text;
+    EXPECT_EQ(limits.nodeRate, c.nodeRate) << c.text;
+    EXPECT_EQ(limits.weakElo, c.weakElo) << c.text;
+    EXPECT_EQ(limits.moveOverhead, c.moveOverhead) << c.text;
+  }
+  g_search.m_shared.m_limits = saved;
 }

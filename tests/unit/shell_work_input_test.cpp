@@ -11,6 +11,7 @@
 #include "board/perft.h"
 #include "book/book.h"
 #include "shell/console.h"
+#include "shell/shell.h"
 #include "shell/work_input.h"
 #include "test_support.h"
 
@@ -30,6 +31,15 @@ TEST(WorkRequest, QuitAndExitWithTheTablesShortestForms) {
       {"perft 9", NO_REQUEST},
   };
   for (const Case& c : cases) EXPECT_EQ(WorkRequestOf(c.line), c.request) << "'" << c.line << "'";
+  // Work made of searches (the bench) also stops on thinking's stop words,
+  // in their shortest forms there.
+  const Case searchCases[] = {
+      {"stop", STOP_WORK}, {"?", STOP_WORK},        {"? now", STOP_WORK}, {"sto", NO_REQUEST},
+      {"q", END_PROGRAM},  {"ex", STOP_WORK},       {"new", NO_REQUEST},  {"result", NO_REQUEST},
+      {"??", NO_REQUEST},  {"isready", NO_REQUEST},
+  };
+  for (const Case& c : searchCases)
+    EXPECT_EQ(WorkRequestOf(c.line, true), c.request) << "'" << c.line << "'";
 }
 
 // A pipe on descriptor 0, unbuffered as the program runs it, and an empty
@@ -85,6 +95,22 @@ TEST_F(WorkInputTest, ExitStopsOtherLinesAreDroppedOrTheFirstKept) {
   EXPECT_TRUE(InputAvailable());
   char line[LINE_BUFFER];
   EXPECT_STREQ(ReadInput(line), "exit");
+}
+
+// quit stops the work and asks the command loop to end the program: the
+// process goes on until the command has returned (a call of exit here would
+// end this test program).
+TEST_F(WorkInputTest, QuitStopsTheWorkAndLeavesTheEndToTheCommandLoop) {
+  const bool saved = g_quitRequested;
+  WorkInput input = {KEEP_OTHER_LINES, 1};
+  Type("qu\nfen\n");
+  EXPECT_TRUE(InputStopsWork(input));
+  EXPECT_TRUE(g_quitRequested);
+  EXPECT_TRUE(g_commandQueue.empty());
+  // Every later look says stop, without reading on.
+  EXPECT_TRUE(InputStopsWork(input));
+  EXPECT_TRUE(InputAvailable());
+  g_quitRequested = saved;
 }
 
 TEST_F(WorkInputTest, WorkUnitDoneLooksEveryNthUnit) {
