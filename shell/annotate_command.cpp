@@ -4,6 +4,7 @@
 // once every game is in it. Also the command-line form, velta annotate.
 #include "shell/annotate_command.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,12 +92,16 @@ bool Annotate(const char* line) {
       settings.depth = ParseIntClamped(word + 6);
       if (settings.depth < 1) settings.depth = 1;
       if (settings.depth > LAST_DEPTH) settings.depth = LAST_DEPTH;
-    } else if (i == 2 && ReadSeconds(word, seconds)) {
+    } else if (i == 2 && (isdigit(static_cast<unsigned char>(word[0])) || strchr("+-.", word[0]))) {
+      if (!ReadSeconds(word, seconds)) {
+        Out("annotate: %s is no number of seconds above 0\n", word);
+        return false;
+      }
       settings.seconds = seconds;
-    } else if (output.empty() && !(i == 2 && strtod(word, nullptr) != 0)) {
+    } else if (output.empty()) {
       output = word;
     } else {
-      Out("annotate: %s is no number of seconds above 0 or a file name\n", word);
+      Out("annotate: %s: one output file only\n", word);
       return false;
     }
   }

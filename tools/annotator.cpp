@@ -4,6 +4,7 @@
 #include "tools/annotator.h"
 
 #include <cstring>
+#include <regex>
 #include <string>
 
 #include "tools/game_review.h"
@@ -86,11 +87,24 @@ std::string MoveNumber(int fullMove, bool white) {
   return std::to_string(fullMove) + (white ? "." : "...");
 }
 
-void WriteComments(PgnWriter& writer, const std::vector<std::string>& comments) {
+// Writes the comments that remain after CleanComment; returns how many.
+int WriteComments(PgnWriter& writer, const std::vector<std::string>& comments) {
+  int written = 0;
   for (const std::string& comment : comments) {
     const std::string text = CleanComment(comment);
-    if (!text.empty()) writer.Comment(text);
+    if (text.empty()) continue;
+    writer.Comment(text);
+    written += 1;
   }
+  return written;
+}
+
+// A variation of the form the annotator writes for a better move, one move
+// and its evaluation: "(12. Nf3 {[%eval 0.40]})". An earlier annotation's
+// better moves give way to this one's.
+bool IsOwnVariation(const std::string& variation) {
+  static const std::regex OWN(R"(\( *\d+\.(\.\.)? *[^ (){}]+ *\{\[%eval [^\]{}]*\]\} *\))");
+  return std::regex_match(variation, OWN);
 }
 
 std::string EvalComment(int score, bool whiteToMove) {
@@ -223,8 +237,7 @@ bool AnnotateGame(SearchEngine& engine, const PgnGame& game, int number, int cou
       if (!(assessment && review.mark != MARK_NONE)) writer.Word(nag);
     }
     writer.Comment(EvalComment(after.score, after.whiteToMove));
-    WriteComments(writer, source.comments);
-    numberDue = false;
+    numberDue = WriteComments(writer, source.comments) > 0;
     if ((review.mark == MARK_MISTAKE || review.mark == MARK_BLUNDER) && before.best) {
       writer.Word("(" + MoveNumber(before.fullMove, before.whiteToMove));
       writer.Word(before.bestSan);
@@ -233,6 +246,7 @@ bool AnnotateGame(SearchEngine& engine, const PgnGame& game, int number, int cou
       numberDue = true;
     }
     for (const std::string& variation : source.variations) {
+      if (IsOwnVariation(variation)) continue;
       std::string word;
       for (char c : variation + " ") {
         if (c != ' ') {
@@ -244,7 +258,6 @@ bool AnnotateGame(SearchEngine& engine, const PgnGame& game, int number, int cou
       }
       numberDue = true;
     }
-    if (!source.comments.empty()) numberDue = true;
   }
   if (stop.index >= 0)
     writer.Comment("Annotation stopped at " + stop.text + ": an illegal or unreadable move");

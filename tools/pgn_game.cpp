@@ -210,7 +210,7 @@ bool ReadPgnGame(FILE* file, PgnGame& game, int& lineNumber) {
     } else if (i == token.size()) {
       continue;  // a move number without its dot
     }
-    if (token.empty()) continue;
+    if (token.find_first_not_of('.') == std::string::npos) continue;  // dots of a move number
     size_t end = token.size();
     while (end > 0 && (token[end - 1] == '!' || token[end - 1] == '?')) --end;
     const std::string suffix = token.substr(end);
