@@ -104,7 +104,9 @@ int WriteComments(PgnWriter& writer, const std::vector<std::string>& comments) {
 // better moves give way to this one's.
 bool IsOwnVariation(const std::string& variation) {
   static const std::regex OWN(R"(\( *\d+\.(\.\.)? *[^ (){}]+ *\{\[%eval [^\]{}]*\]\} *\))");
-  return std::regex_match(variation, OWN);
+  // Such a variation is short; a long one is the file's own (and is kept
+  // from a regular expression, whose matching recurses along the text).
+  return variation.size() < 120 && std::regex_match(variation, OWN);
 }
 
 std::string EvalComment(int score, bool whiteToMove) {
@@ -293,7 +295,12 @@ bool AnnotateGames(SearchEngine& engine, const std::vector<PgnGame>& games, FILE
   limits.infinite = false;
   limits.ponder = false;
   const int ms = settings.depth > 0 ? 0 : SecondsToMs(settings.seconds);
-  limits.hardLimit = limits.softLimit = ms > 0 || settings.depth > 0 ? ms : 1;
+  // A search stops a margin before its hard limit (a sixteenth, at most 25
+  // ms), kept for the delays of an interface's pipe; here nothing waits for
+  // the move, so the limit is raised by that margin and each position gets
+  // its whole time.
+  const int margin = ms / 15 < 25 ? ms / 15 : 25;
+  limits.hardLimit = limits.softLimit = ms > 0 ? ms + margin : settings.depth > 0 ? 0 : 1;
   shared.m_multiPV = 1;
 
   bool done = true;
