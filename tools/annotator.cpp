@@ -229,9 +229,9 @@ bool AnnotateGame(SearchEngine& engine, const PgnGame& game, int number, int cou
                                          forced[i], moves[i] == before.best);
     sides[before.whiteToMove ? 0 : 1].Add(review);
 
-    if (before.whiteToMove || numberDue)
-      writer.Word(MoveNumber(before.fullMove, before.whiteToMove));
-    writer.Word(sans[i]);
+    // A move number stays on the line of its move.
+    const bool numbered = before.whiteToMove || numberDue;
+    writer.Word((numbered ? MoveNumber(before.fullMove, before.whiteToMove) + " " : "") + sans[i]);
     if (review.mark != MARK_NONE) writer.Word(MarkNag(review.mark));
     for (const std::string& nag : source.nags) {
       // The file's own move assessment gives way to the mark.
@@ -241,8 +241,7 @@ bool AnnotateGame(SearchEngine& engine, const PgnGame& game, int number, int cou
     writer.Comment(EvalComment(after.score, after.whiteToMove));
     numberDue = WriteComments(writer, source.comments) > 0;
     if ((review.mark == MARK_MISTAKE || review.mark == MARK_BLUNDER) && before.best) {
-      writer.Word("(" + MoveNumber(before.fullMove, before.whiteToMove));
-      writer.Word(before.bestSan);
+      writer.Word("(" + MoveNumber(before.fullMove, before.whiteToMove) + " " + before.bestSan);
       writer.Comment(EvalComment(before.score, before.whiteToMove));
       writer.Joined(")");
       numberDue = true;
