@@ -83,7 +83,7 @@ std::string ReadVariation(Scanner& in) {
       text += char(c);
     }
   }
-  if (depth > 0) text += ")";  // the file ended inside the variation
+  text += std::string(depth, ')');  // the file ended inside the variation
   return Collapse(text);
 }
 
@@ -286,7 +286,8 @@ void WritePgnTags(FILE* file, const PgnGame& game) {
     std::string value;
     for (char c : tag.value) {
       if (c == '"' || c == '\\') value += '\\';
-      value += c;
+      // A control character (a stray carriage return) has no place in a tag.
+      value += static_cast<unsigned char>(c) < 32 ? ' ' : c;
     }
     fprintf(file, "[%s \"%s\"]\n", tag.name.c_str(), value.c_str());
   }
