@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "support/engine_session.h"
+
+#ifndef VELTA_EMULATOR
+#define VELTA_EMULATOR ""
+#endif
 #include "transcript/search_transcript_util.h"
 
 using namespace search_transcript;
@@ -275,7 +279,9 @@ TEST(Annotate, InputDuringTheWork) {
 TEST(Annotate, CommandLine) {
   EngineSession folder({{"known.pgn", KNOWN_ERRORS}}, EngineSession::DONT_START);
   int status = -1;
-  const std::string cd = "cd '" + folder.Dir() + "' && timeout 120 '" VELTA_BINARY "' annotate ";
+  // Under a cross build or a wrapper the program runs under its emulator.
+  const std::string cd =
+      "cd '" + folder.Dir() + "' && timeout 120 " VELTA_EMULATOR " '" VELTA_BINARY "' annotate ";
   std::string text = RunShell(cd + "known.pgn depth=4 </dev/null", &status);
   EXPECT_EQ(status, 0) << text;
   EXPECT_NE(text.find("annotate: 4 games written to known-annotated.pgn\n"), std::string::npos)
