@@ -79,6 +79,7 @@ const CommandEntry COMMANDS[] = {
     // word       loop  handler          analyze              thinking             EPD test
     {"accepted",   8, CmdIgnore,     NONE,                NONE,                NONE},
     {"analyze",    2, CmdAnalyze,    NONE,                NONE,                NONE},
+    {"annotate",   8, CmdAnnotate,   NONE,                NONE,                NONE},
     {"bench",      5, CmdBench,      NONE,                NONE,                NONE},
     {"bk",         2, CmdBk,         NONE,                NONE,                NONE},
     {"board",      1, CmdBoard,      {1, SHOW_BOARD},     NONE,                {1, SHOW_BOARD}},

@@ -4,6 +4,8 @@
 
 // analyze.cpp
 void CmdAnalyze(const char* line);
+// annotate_command.cpp
+void CmdAnnotate(const char* line);
 // bench_command.cpp
 void CmdBench(const char* line);
 // book_commands.cpp

@@ -10,6 +10,7 @@
 #include "platform/standard_io.h"
 #include "platform/system.h"
 #include "search/error_model.h"
+#include "shell/annotate_command.h"
 #include "shell/bench_command.h"
 #include "shell/book_commands.h"
 #include "shell/config.h"
@@ -38,6 +39,9 @@ const char USAGE[] =
     "                          the console's own\n"
     "       velta bench [D]    search the bench positions to depth D (default %d)\n"
     "                          and print the node count\n"
+    "       velta annotate FILE [SECONDS] [OUT]\n"
+    "                          write the games of FILE annotated (default 1 s a\n"
+    "                          position, OUT FILE-annotated.pgn)\n"
     "       velta --help       this text\n"
     "       velta --version    the version\n"
     "Velta.ini, book.bin and book.txt are read from the current folder.\n"
@@ -45,10 +49,11 @@ const char USAGE[] =
 
 }  // namespace
 
-// The program takes the command-line forms "bench [depth]", "--help" and
+// The program takes the command-line forms "bench [depth]", "annotate ...", "--help" and
 // "--version"; any other arguments are passed over as they always were.
 int main(int argc, char** argv) {
   if (argc > 1 && strcmp(argv[1], "bench") == 0) return BenchFromCommandLine(argc, argv);
+  if (argc > 1 && strcmp(argv[1], "annotate") == 0) return AnnotateFromCommandLine(argc, argv);
   if (argc > 1 && strcmp(argv[1], "--help") == 0) {
     printf(USAGE, BENCH_DEPTH);
     return 0;

@@ -14,7 +14,7 @@
 // g_quitRequested set.
 //
 // Lines that would end the process themselves (quit), read and write files
-// (load, mt, epdtest, the book's load, save and import: a file left open by
+// (load, mt, epdtest, annotate, the book's load, save and import: a file left open by
 // an interrupted line would stay open) or search thirty positions with limits
 // of their own (bench) are left out; so are analyze and go infinite, which
 // run until input stops them (each such input would last SLOW_LINE_MS, and
@@ -117,8 +117,8 @@ bool Skipped(const std::string& line, const char* command) {
   if (line.find("Hash") != std::string::npos || line.find("Threads") != std::string::npos)
     return true;
   if (!command) return false;
-  static const char* const SKIP[] = {"analyze", "quit",  "load",   "mt",
-                                     "epdtest", "bench", "memory", "cores"};
+  static const char* const SKIP[] = {"analyze", "quit",   "load",  "mt",      "epdtest",
+                                     "bench",   "memory", "cores", "annotate"};
   for (const char* word : SKIP)
     if (strcmp(command, word) == 0) return true;
   if (strcmp(command, "book") == 0) {
