@@ -184,8 +184,8 @@ int AnnotateFromCommandLine(int argc, char** argv) {
   InitBoardTables();
   InitHashKeys();
   InitSearchEngine(g_search);
-  SetThreadsOption(IniGetInt("Threads", 1));
-  ResizeHash(IniGetDouble("HashMB", DEFAULT_HASH_MB));
+  ApplyIniOptions(INI_THREADS);
+  ApplyIniOptions(INI_TABLE);
   if (const char* syzygyPath = IniGetText("SyzygyPath")) SetSyzygyPath(syzygyPath);
   InitEvalTables();
   std::string line = "annotate";
