@@ -19,7 +19,13 @@ void ResizeHash(double megabytes) {
   }
 }
 
-void SetThreadsOption(long long count) { SetThreads(g_search, int(Clamp(count, 1, MAX_THREADS))); }
+// Fewer threads than asked for (no memory or no threads left for more): the
+// search goes on with those it has, and one line says so.
+void SetThreadsOption(long long count) {
+  const int wanted = int(Clamp(count, 1, MAX_THREADS));
+  const int made = SetThreads(g_search, wanted);
+  if (made < wanted) Out("%sthreads: only %d of %d could be started\n", InfoPrefix(), made, wanted);
+}
 
 int KnpsToNodeRate(long long knps) { return int(Clamp(knps * 1000, 0, INT_MAX)); }
 
