@@ -17,11 +17,18 @@ struct FileStatus {
 // The status of the file open as fd; false when the system cannot tell it.
 bool StatusOfOpenFile(int fd, FileStatus& status);
 
+// What ListFolder did.
+enum FolderListing : uint8_t {
+  FOLDER_LISTED,
+  FOLDER_MISSING,    // no such folder, not a folder, or not allowed
+  FOLDER_NO_MEMORY,  // no memory for the listing
+};
+
 // Calls visit(context, name) for every name in folder but "." and "..", in
-// the order the system lists them. False when the folder cannot be listed
-// (missing, not a folder, not allowed, no memory for the listing); visit is
-// then not called.
-bool ListFolder(const char* folder, void (*visit)(void* context, const char* name), void* context);
+// the order the system lists them. Unless the folder is listed, visit is not
+// called.
+FolderListing ListFolder(const char* folder, void (*visit)(void* context, const char* name),
+                         void* context);
 
 // The first size bytes of the file open as fd, mapped read-only for random
 // access (the file may be closed afterwards); nullptr when it cannot be

@@ -1,5 +1,6 @@
 // File status, folder listing and file mapping on POSIX systems.
 #include <dirent.h>
+#include <errno.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -17,16 +18,17 @@ bool StatusOfOpenFile(int fd, FileStatus& status) {
   return true;
 }
 
-bool ListFolder(const char* folder, void (*visit)(void* context, const char* name), void* context) {
+FolderListing ListFolder(const char* folder, void (*visit)(void* context, const char* name),
+                         void* context) {
   DIR* dir = opendir(folder);
-  if (!dir) return false;
+  if (!dir) return errno == ENOMEM ? FOLDER_NO_MEMORY : FOLDER_MISSING;
   while (const dirent* entry = readdir(dir)) {
     const char* name = entry->d_name;
     if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
     visit(context, name);
   }
   closedir(dir);
-  return true;
+  return FOLDER_LISTED;
 }
 
 const void* MapFileForReading(int fd, size_t size) {

@@ -2,6 +2,7 @@
 // the browser's file system lists folders as POSIX does but has no mapping,
 // so a mapped file is read into memory.
 #include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,16 +21,17 @@ bool StatusOfOpenFile(int fd, FileStatus& status) {
   return true;
 }
 
-bool ListFolder(const char* folder, void (*visit)(void* context, const char* name), void* context) {
+FolderListing ListFolder(const char* folder, void (*visit)(void* context, const char* name),
+                         void* context) {
   DIR* dir = opendir(folder);
-  if (!dir) return false;
+  if (!dir) return errno == ENOMEM ? FOLDER_NO_MEMORY : FOLDER_MISSING;
   while (const dirent* entry = readdir(dir)) {
     const char* name = entry->d_name;
     if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
     visit(context, name);
   }
   closedir(dir);
-  return true;
+  return FOLDER_LISTED;
 }
 
 const void* MapFileForReading(int fd, size_t size) {

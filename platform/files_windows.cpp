@@ -18,21 +18,26 @@ bool StatusOfOpenFile(int fd, FileStatus& status) {
   return true;
 }
 
-bool ListFolder(const char* folder, void (*visit)(void* context, const char* name), void* context) {
+FolderListing ListFolder(const char* folder, void (*visit)(void* context, const char* name),
+                         void* context) {
   // Every name in the folder: the folder, a separator unless it ends in one,
   // and "*".
   char pattern[MAX_PATH + 8];
   const size_t length = strlen(folder);
-  if (length == 0 || length > MAX_PATH) return false;
+  if (length == 0 || length > MAX_PATH) return FOLDER_MISSING;
   const char last = folder[length - 1];
   const bool separated = last == '\\' || last == '/' || last == ':';
   snprintf(pattern, sizeof pattern, "%s%s*", folder, separated ? "" : "\\");
   WIN32_FIND_DATAA found;
   const HANDLE search = FindFirstFileA(pattern, &found);
   if (search == INVALID_HANDLE_VALUE) {
-    // An empty folder lists nothing but is still a folder.
+    const DWORD error = GetLastError();
+    if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY) return FOLDER_NO_MEMORY;
+    // An empty folder (a drive's root has no "." to find) is still a folder.
     const DWORD attributes = GetFileAttributesA(folder);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const bool isFolder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return isFolder ? FOLDER_LISTED : FOLDER_MISSING;
   }
   do {
     const char* name = found.cFileName;
@@ -40,7 +45,7 @@ bool ListFolder(const char* folder, void (*visit)(void* context, const char* nam
     visit(context, name);
   } while (FindNextFileA(search, &found));
   FindClose(search);
-  return true;
+  return FOLDER_LISTED;
 }
 
 const void* MapFileForReading(int fd, size_t size) {

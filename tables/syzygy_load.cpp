@@ -278,7 +278,8 @@ PartRead SetSizes(FileReader& r, TablePart& part) {
   part.m_symbolLength.reset(new (std::nothrow) uint8_t[size_t(symbols) + 1]());
   if (!part.m_symbolLength) return PART_NO_MEMORY;
   part.m_symbolCount = symbols;
-  uint8_t visited[TB_MAX_SYMBOLS] = {};
+  static uint8_t visited[TB_MAX_SYMBOLS];  // static: loading runs on one thread
+  memset(visited, 0, sizeof visited);
   for (int s = 0; s < symbols; ++s)
     if (!visited[s] && !SetSymbolLength(r, part, s, visited)) return PART_CORRUPT;
   return PART_GOOD;
@@ -421,18 +422,21 @@ void FreeTable(SyzygyTable* t) {
 // reported as missing.
 const size_t PATH_BYTES = 4096;
 
-// One folder being loaded: what its listing has found so far.
+// One folder being loaded: what its listing has found so far, and room for
+// a file's path and a line (kept off the stack, which may have no room to
+// grow when memory has run out).
 struct FolderLoad {
   char m_folder[PATH_BYTES];
   int m_found;  // files named like a table
   TableMessage m_message;
   void* m_context;
+  char m_path[PATH_BYTES + 32];
+  char m_line[PATH_BYTES + 128];
 };
 
-void Say(const FolderLoad& load, const char* format, const char* a, const char* b) {
-  char line[2 * PATH_BYTES + 64];
-  snprintf(line, sizeof line, format, a, b);
-  if (load.m_message) load.m_message(load.m_context, line);
+void Say(FolderLoad& load, const char* format, const char* a, const char* b) {
+  snprintf(load.m_line, sizeof load.m_line, format, a, b);
+  if (load.m_message) load.m_message(load.m_context, load.m_line);
 }
 
 // A name of the folder's listing: a table file is mapped and its header
@@ -451,8 +455,8 @@ void LoadListedFile(void* context, const char* name) {
   if (!ParseTableName(base, counts, pieces)) return;
   load.m_found += 1;
   if (pieces < 3) return;
-  char path[PATH_BYTES + 32];
-  snprintf(path, sizeof path, "%s/%s", load.m_folder, name);
+  char* path = load.m_path;
+  snprintf(path, sizeof load.m_path, "%s/%s", load.m_folder, name);
   const char* why = "";
   SyzygyTable* t = TableNamed(base, counts, pieces, why);
   if (!t) {
@@ -508,19 +512,19 @@ int LoadTables(const char* paths, TableMessage message, void* context) {
   size_t length;
   while (NextFolder(folders, start, length)) {
     const int shown = int(length < PATH_BYTES ? length : PATH_BYTES);
-    char line[PATH_BYTES + 64];
-    snprintf(line, sizeof line, "syzygy: no folder %.*s", shown, start);
+    snprintf(load.m_line, sizeof load.m_line, "syzygy: no folder %.*s", shown, start);
     if (length >= PATH_BYTES) {
-      if (message) message(context, line);
+      if (message) message(context, load.m_line);
       continue;
     }
     memcpy(load.m_folder, start, length);
     load.m_folder[length] = 0;
     load.m_found = 0;
-    if (!ListFolder(load.m_folder, LoadListedFile, &load)) {
-      if (message) message(context, line);
-      continue;
-    }
+    const FolderListing listing = ListFolder(load.m_folder, LoadListedFile, &load);
+    if (listing == FOLDER_MISSING) Say(load, "syzygy: no folder %s%s", load.m_folder, "");
+    if (listing == FOLDER_NO_MEMORY)
+      Say(load, "syzygy: %s skipped: %s", load.m_folder, "no memory");
+    if (listing != FOLDER_LISTED) continue;
     if (load.m_found == 0) Say(load, "syzygy: no tables in %s%s", load.m_folder, "");
   }
 
