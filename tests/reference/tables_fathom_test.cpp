@@ -78,7 +78,7 @@ FathomBoard ToFathom(const Position& pos) {
 }
 #endif
 
-TEST(TablesAgainstFathom, WdlAndDtzOfRandomPositionsOfEveryThreeAndFourPieceTable) {
+TEST(TablesAgainstFathom, WdlAndDtzOfRandomPositionsOfEveryTableUpToFourPieces) {
   const std::string folder = EveryTableFolder();
   const bool large = folder != SmallTablesFolder();
 #ifndef VELTA_HAVE_FATHOM
