@@ -12,10 +12,13 @@
 
 void ResizeHash(double megabytes) {
   TranspositionTable& table = g_search.m_shared.m_table;
-  SetHashSize(table, megabytes);
+  const bool met = SetHashSize(table, megabytes);
   if (g_protocol != UCI) {
     Out("main hash: %8" PRIu64 " nodes = ", table.m_size);
     Out("%lf MB\n", HashMegabytes(table));
+  } else if (!met) {
+    // The console's line above shows the size kept; UCI has no line of its own.
+    Out("info string hash: no memory for %g MB, %g MB kept\n", megabytes, HashMegabytes(table));
   }
 }
 

@@ -155,9 +155,10 @@ bool LimitAddressSpace(pid_t pid, rlim_t bytes) {
 }
 
 // With no address space left (as with ulimit -v and many threads), a thread,
-// a table's record, a folder's listing or a mapping that cannot be had gives
-// one line, and the program goes on with what it has: it searches, and once
-// memory is back it loads the tables and starts threads again.
+// a table's record, a folder's listing, a mapping or a hash table that
+// cannot be had gives one line, and the program goes on with what it has: it
+// searches, and once memory is back it loads the tables and starts threads
+// again.
 TEST(TablesSearch, WithoutMemoryThreadsAndTablesThatCannotBeHadGiveALineEach) {
   if (EngineSession::SlowEngine())
     GTEST_SKIP() << "the limit is set on the engine's own process: not under an emulator, a "
@@ -213,8 +214,14 @@ TEST(TablesSearch, WithoutMemoryThreadsAndTablesThatCannotBeHadGiveALineEach) {
   std::string text = s.Command("go depth 6", "bestmove ");
   EXPECT_EQ(text.find("tbhits"), std::string::npos) << text;
   s.ReadUntil("\n");
+  // A larger hash table: the size kept is said (last, as it may give back
+  // memory).
+  s.Send("setoption name Hash value 64");
+  EXPECT_EQ(Sync(s).find("info string hash: no memory for 64 MB, "), 0u);
 
   ASSERT_TRUE(LimitAddressSpace(s.Pid(), RLIM_INFINITY));
+  s.Send("setoption name Hash value 64");
+  EXPECT_EQ(Sync(s), "");
   s.Send("setoption name SyzygyPath value " + DataFolder());
   EXPECT_EQ(Sync(s), "info string syzygy: 5 tables, up to 3 pieces\n");
   s.Send("setoption name Threads value 4");
