@@ -2,11 +2,11 @@
 #include "book/book_file_kind.h"
 
 #include <errno.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "board/position.h"
 #include "book/polyglot_book.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace {
@@ -42,9 +42,9 @@ bool IsOwnBookFile(const char* path) {
   if (!path || !*path) return false;
   const int fd = OpenForReading(path);
   if (fd < 0) return false;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-      info.st_size % OWN_RECORD_SIZE != 0) {
+  FileStatus info;
+  if (!StatusOfOpenFile(fd, info) || info.m_kind != FILE_REGULAR || info.m_size == 0 ||
+      info.m_size % OWN_RECORD_SIZE != 0) {
     close(fd);
     return false;
   }

@@ -14,7 +14,6 @@
 #include "book/polyglot_book.h"
 
 #include <errno.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include <new>
 
 #include "board/random.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace {
@@ -61,10 +61,10 @@ bool ReadAll(int fd, unsigned char* buffer, size_t size) {
 
 // The file's bytes into book (book unset on entry); the status of the attempt.
 PolyglotStatus ReadBookFile(PolyglotBook& book, int fd) {
-  struct stat info;
-  if (fstat(fd, &info) != 0) return POLYGLOT_READ_ERROR;
-  if (!S_ISREG(info.st_mode)) return POLYGLOT_NOT_A_FILE;
-  const uint64_t size = uint64_t(info.st_size);
+  FileStatus info;
+  if (!StatusOfOpenFile(fd, info)) return POLYGLOT_READ_ERROR;
+  if (info.m_kind != FILE_REGULAR) return POLYGLOT_NOT_A_FILE;
+  const uint64_t size = info.m_size;
   if (size == 0) return POLYGLOT_EMPTY;
   if (size % POLYGLOT_RECORD_SIZE != 0) return POLYGLOT_BAD_SIZE;
   if (size > uint64_t(SIZE_MAX / 2)) return POLYGLOT_TOO_LARGE;

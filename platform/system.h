@@ -1,6 +1,7 @@
 // What else differs between systems: the monotonic clock, sleeping, memory for
-// large tables, threads and opening a file for reading. One implementation
-// file per system (system_<name>.cpp, chosen by the build).
+// large tables, threads and opening a file for reading (what a file is and
+// the mapping of one are in files.h). One implementation file per system
+// (system_<name>.cpp, chosen by the build).
 #pragma once
 
 #include <cstddef>
@@ -33,12 +34,6 @@ struct SystemThread;
 SystemThread* StartThread(void (*run)(void*), void* argument, size_t stackBytes);
 // Waits for the thread to end and releases it.
 void JoinThread(SystemThread* thread);
-
-// The first size bytes of the file open as fd, mapped read-only for random
-// access (the file may be closed afterwards); nullptr when it cannot be
-// mapped. Released with UnmapFileView.
-const void* MapFileForReading(int fd, size_t size);
-void UnmapFileView(const void* data, size_t size);
 
 // fopen for the text files (positions, games, Velta.ini, the log): their
 // bytes are read and written as they are on every system, so a file reads

@@ -90,15 +90,6 @@ void JoinThread(SystemThread* thread) {
   delete thread;
 }
 
-const void* MapFileForReading(int fd, size_t size) {
-  void* data = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-  if (data == MAP_FAILED) return nullptr;
-  madvise(data, size, MADV_RANDOM);
-  return data;
-}
-
-void UnmapFileView(const void* data, size_t size) { munmap(const_cast<void*>(data), size); }
-
 FILE* OpenTextFile(const char* path, const char* mode) { return fopen(path, mode); }
 
 int OpenForReading(const char* path) { return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC); }

@@ -33,21 +33,3 @@ void JoinThread(SystemThread*) {}
 FILE* OpenTextFile(const char* path, const char* mode) { return fopen(path, mode); }
 
 int OpenForReading(const char* path) { return open(path, O_RDONLY); }
-
-// The browser's file system has no mapping: the file is read into memory.
-const void* MapFileForReading(int fd, size_t size) {
-  char* data = static_cast<char*>(std::malloc(size ? size : 1));
-  if (!data) return nullptr;
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pread(fd, data + done, size - done, off_t(done));
-    if (n <= 0) {
-      std::free(data);
-      return nullptr;
-    }
-    done += size_t(n);
-  }
-  return data;
-}
-
-void UnmapFileView(const void* data, size_t) { std::free(const_cast<void*>(data)); }

@@ -86,18 +86,6 @@ void JoinThread(SystemThread* thread) {
   delete thread;
 }
 
-const void* MapFileForReading(int fd, size_t size) {
-  const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  const HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  if (!mapping) return nullptr;
-  const void* data = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, size);
-  CloseHandle(mapping);  // the view keeps the mapping
-  return data;
-}
-
-void UnmapFileView(const void* data, size_t) { UnmapViewOfFile(data); }
-
 FILE* OpenTextFile(const char* path, const char* mode) {
   // Binary mode: text mode would drop the CR of each CR LF and end the file
   // at a Ctrl-Z byte.

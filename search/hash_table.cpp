@@ -59,13 +59,14 @@ bool Replaces(int oldFlags, int oldDepth, int type, int depth) {
 
 }  // namespace
 
-void SetHashSize(TranspositionTable& table, double megabytes) {
+bool SetHashSize(TranspositionTable& table, double megabytes) {
   const U64 previous = table.m_size;
   FreeLarge(table.m_entries);
   table.m_entries = nullptr;
 
   U64 size = EntriesFor(megabytes);
   HashEntry* entries = AllocateTable(size);
+  const bool met = entries != nullptr;
   // When the request cannot be met, keep a working table: the previous size
   // if there was one, else a single entry.
   if (!entries && previous > 0 && previous != size) {
@@ -79,6 +80,7 @@ void SetHashSize(TranspositionTable& table, double megabytes) {
   table.m_entries = entries;
   table.m_size = entries ? size : 0;
   table.m_slots = MakeFixedDivisor(table.m_size);
+  return met;
 }
 
 double HashMegabytes(const TranspositionTable& table) {

@@ -46,8 +46,8 @@ struct TranspositionTable {
 
 // Sizes the table for a request in megabytes (24 bytes per entry, at least
 // one entry). When the request cannot be met the previous size is kept, or a
-// single entry. The table is empty afterwards.
-void SetHashSize(TranspositionTable& table, double megabytes);
+// single entry, and the answer is false. The table is empty afterwards.
+bool SetHashSize(TranspositionTable& table, double megabytes);
 double HashMegabytes(const TranspositionTable& table);
 void ClearHash(TranspositionTable& table);
 void NewSearchAge(TranspositionTable& table);

@@ -93,6 +93,13 @@ SearchWorker* NewWorker(SharedSearch& shared, int id) {
 int SetWorkerCount(WorkerPool& pool, SharedSearch& shared, int count) {
   count = count < 1 ? 1 : count > MAX_THREADS ? MAX_THREADS : count;
   if (pool.m_workers.empty()) {
+    // The lists take their whole size now, at start-up: adding a thread
+    // later, when memory may have run out, then never allocates for them
+    // (a failed allocation there would end the program).
+    pool.m_workers.reserve(MAX_THREADS);
+    pool.m_threads.reserve(MAX_THREADS);
+    static size_t s_poolsMade = 0;
+    s_pools.reserve(++s_poolsMade);
     SearchWorker* main = NewWorker(shared, 0);
     if (!main) std::abort();  // nothing can search without it
     pool.m_workers.emplace_back(main);

@@ -24,10 +24,13 @@
 
 void ResizeHash(double megabytes) {
   TranspositionTable& table = g_search.m_shared.m_table;
-  SetHashSize(table, megabytes);
+  const bool met = SetHashSize(table, megabytes);
   if (g_protocol != UCI) {
     Out("main hash: %8" PRIu64 " nodes = ", table.m_size);
     Out("%lf MB\n", HashMegabytes(table));
+  } else if (!met) {
+    // The console's line above shows the size kept; UCI has no line of its own.
+    Out("info string hash: no memory for %g MB, %g MB kept\n", megabytes, HashMegabytes(table));
   }
 }
 
@@ -130,7 +133,13 @@ void SetElo(const OptionValue& v) { SetStrengthElo(Limits(), v.number); }
 void SetLimitKnps(const OptionValue& v) {
   if (v.number != KNPS_UNCHANGED) SetStrengthKnps(Limits(), v.number);
 }
-void SetThreadCount(const OptionValue& v) { SetThreads(g_search, v.number); }
+// Fewer threads than asked for (no memory or no threads left for more): the
+// search goes on with those it has, and one line says so.
+void SetThreadCount(const OptionValue& v) {
+  const int made = SetThreads(g_search, v.number);
+  if (made < v.number)
+    Out("%sthreads: only %d of %d could be started\n", InfoPrefix(), made, v.number);
+}
 void SetPonder(const OptionValue& v) { g_ponder = v.number != 0; }
 void ClearHashButton(const OptionValue&) { ClearForNewGame(); }
 void SetOwnBook(const OptionValue& v) { g_ownBook = v.number != 0; }

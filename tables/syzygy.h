@@ -23,9 +23,10 @@ extern int g_tbLargest;
 typedef void (*TableMessage)(void* context, const char* line);
 
 // Unloads the tables in use, then loads every table of the folders in paths
-// (separated by ':'; an empty text or "<empty>" loads nothing). A missing
-// folder, a folder without tables and every file that cannot be used give
-// one line each; a good file gives none. The last line says how many tables
+// (separated by FolderListSeparator: ':', on Windows ';'; an empty text or
+// "<empty>" loads nothing). A missing folder, a folder without tables and
+// every file that cannot be used (no memory for it included) give one line
+// each; a good file gives none. The last line says how many tables
 // were loaded and their largest piece count. Returns the number of tables
 // (a table counts once it has its WDL file). Not while a search runs.
 int LoadTables(const char* paths, TableMessage message, void* context);

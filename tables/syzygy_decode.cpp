@@ -58,7 +58,7 @@ int DecodeValue(const MappedFile& file, const TablePart& part, uint64_t index) {
   ptr += 8;
   int bitCount = 64;
   const int lengths = part.m_maxCodeLength - part.m_minCodeLength + 1;
-  const int symbols = int(part.m_symbolLength.size());
+  const int symbols = part.m_symbolCount;
   const uint8_t* lowest = data + part.m_lowestSymbol;
   const uint8_t* tree = data + part.m_symbolTree;
   int symbol;

@@ -1,30 +1,51 @@
 // Loading the Syzygy tables: the folders are listed, every file named like a
 // table is mapped and its header read and checked against the table's name,
 // size and layout. A file that fails a check is unmapped and reported, and
-// its table goes on without it.
-#include <dirent.h>
-#include <sys/stat.h>
+// its table goes on without it. Nothing here fails for want of memory: a
+// record, a decoding table or a mapping that cannot be had skips its file
+// with a line, and the tables loaded so far stay usable.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
+#include <new>
 
+#include "platform/files.h"
 #include "platform/system.h"
 #include "tables/syzygy.h"
 #include "tables/syzygy_tables.h"
 
 int g_tbLargest = 0;
-std::vector<SyzygyTable> g_syzygyTables;
 
 namespace {
+
+// The tables, one record each, made as their files are found.
+SyzygyTable** g_tables = nullptr;
+int g_tableCount = 0;
+int g_tableCapacity = 0;
+
+// Room for one more record pointer; false when there is no memory for it.
+bool RoomForTable() {
+  if (g_tableCount < g_tableCapacity) return true;
+  const int capacity = g_tableCapacity ? 2 * g_tableCapacity : 64;
+  void* grown = std::realloc(g_tables, size_t(capacity) * sizeof(SyzygyTable*));
+  if (!grown) return false;
+  g_tables = static_cast<SyzygyTable**>(grown);
+  g_tableCapacity = capacity;
+  return true;
+}
 
 const uint8_t WDL_MAGIC[4] = {0x71, 0xE8, 0x23, 0x5D};
 const uint8_t DTZ_MAGIC[4] = {0xD7, 0x66, 0x0C, 0xA5};
 
 // Open addressing from material keys to tables (both keys of each table).
 const int KEY_SLOTS = 1 << 13;
+// Two keys a table, at most half the slots in use: room for more tables than
+// there are of up to seven pieces (1,511), and every lookup soon reaches an
+// empty slot.
+const int MAX_TABLES = KEY_SLOTS / 4;
 int g_keySlot[KEY_SLOTS];  // table number + 1, 0 for an empty slot
 U64 g_keyOf[KEY_SLOTS];
 
@@ -190,7 +211,7 @@ bool SetGroups(const SyzygyTable& t, TablePart& part, const int order[2], int fi
 // Values per symbol, from the pair tree: a leaf stands for one value, a
 // pair for the values of both halves. False for a tree that refers past its
 // symbols.
-bool SetSymbolLength(FileReader& r, TablePart& part, int symbol, std::vector<uint8_t>& visited) {
+bool SetSymbolLength(FileReader& r, TablePart& part, int symbol, uint8_t* visited) {
   visited[symbol] = 1;
   const uint8_t* lr = r.m_data + part.m_symbolTree + 3 * size_t(symbol);
   const int right = (lr[2] << 4) | (lr[1] >> 4);
@@ -199,7 +220,7 @@ bool SetSymbolLength(FileReader& r, TablePart& part, int symbol, std::vector<uin
     return true;
   }
   const int left = ((lr[1] & 0xF) << 8) | lr[0];
-  const int count = int(part.m_symbolLength.size());
+  const int count = part.m_symbolCount;
   if (left >= count || right >= count) return false;
   if (!visited[left] && !SetSymbolLength(r, part, left, visited)) return false;
   if (!visited[right] && !SetSymbolLength(r, part, right, visited)) return false;
@@ -207,16 +228,19 @@ bool SetSymbolLength(FileReader& r, TablePart& part, int symbol, std::vector<uin
   return true;
 }
 
+// What reading a part's parameters found.
+enum PartRead { PART_GOOD, PART_CORRUPT, PART_NO_MEMORY };
+
 // The Huffman and block parameters of one part.
-bool SetSizes(FileReader& r, TablePart& part) {
+PartRead SetSizes(FileReader& r, TablePart& part) {
   part.m_flags = uint8_t(r.Byte());
   if (part.m_flags & TB_FLAG_SINGLE_VALUE) {
     part.m_minCodeLength = r.Byte();
-    return !r.m_bad;
+    return r.m_bad ? PART_CORRUPT : PART_GOOD;
   }
   const int blockShift = r.Byte();
   const int spanShift = r.Byte();
-  if (blockShift > 30 || spanShift > 30 || spanShift == 0) return false;
+  if (blockShift > 30 || spanShift > 30 || spanShift == 0) return PART_CORRUPT;
   part.m_blockSize = uint64_t(1) << blockShift;
   part.m_span = uint64_t(1) << spanShift;
   part.m_sparseCount = (part.m_size + part.m_span - 1) / part.m_span;
@@ -227,7 +251,7 @@ bool SetSizes(FileReader& r, TablePart& part) {
   part.m_minCodeLength = r.Byte();
   if (r.m_bad || part.m_minCodeLength < 1 || part.m_maxCodeLength > TB_MAX_CODE_LENGTH ||
       part.m_minCodeLength > part.m_maxCodeLength)
-    return false;
+    return PART_CORRUPT;
 
   // Canonical Huffman codes: the longer codes have the lower values. The
   // base of each length, left-aligned in 64 bits, is the lowest code of
@@ -235,7 +259,7 @@ bool SetSizes(FileReader& r, TablePart& part) {
   const int lengths = part.m_maxCodeLength - part.m_minCodeLength + 1;
   part.m_lowestSymbol = r.m_pos;
   r.Skip(2 * uint64_t(lengths));
-  if (r.m_bad) return false;
+  if (r.m_bad) return PART_CORRUPT;
   const uint8_t* lowest = r.m_data + part.m_lowestSymbol;
   part.m_base[lengths - 1] = 0;
   for (int i = lengths - 2; i >= 0; --i) {
@@ -246,15 +270,18 @@ bool SetSizes(FileReader& r, TablePart& part) {
   for (int i = 0; i < lengths; ++i) part.m_base[i] <<= 64 - i - part.m_minCodeLength;
 
   const int symbols = r.Word();
-  if (r.m_bad || symbols > TB_MAX_SYMBOLS) return false;
+  if (r.m_bad || symbols > TB_MAX_SYMBOLS) return PART_CORRUPT;
   part.m_symbolTree = r.m_pos;
   r.Skip(3 * uint64_t(symbols) + (symbols & 1));
-  if (r.m_bad) return false;
-  part.m_symbolLength.assign(size_t(symbols), 0);
-  std::vector<uint8_t> visited(size_t(symbols), 0);
+  if (r.m_bad) return PART_CORRUPT;
+  part.m_symbolLength.reset(new (std::nothrow) uint8_t[size_t(symbols) + 1]());
+  if (!part.m_symbolLength) return PART_NO_MEMORY;
+  part.m_symbolCount = symbols;
+  static uint8_t visited[TB_MAX_SYMBOLS];  // static: loading runs on one thread
+  memset(visited, 0, sizeof visited);
   for (int s = 0; s < symbols; ++s)
-    if (!visited[s] && !SetSymbolLength(r, part, s, visited)) return false;
-  return true;
+    if (!visited[s] && !SetSymbolLength(r, part, s, visited)) return PART_CORRUPT;
+  return PART_GOOD;
 }
 
 // The value maps of a DTZ file, for each leading file that has them.
@@ -309,8 +336,11 @@ const char* ReadHeader(SyzygyTable& t, const MappedFile& file, bool dtz, const i
 
   auto part = [&](int f, int i) -> TablePart& { return dtz ? t.m_dtz[f] : t.m_wdl[f][i]; };
   for (int f = 0; f < files; ++f)
-    for (int i = 0; i < sides; ++i)
-      if (!SetSizes(r, part(f, i))) return "corrupt header";
+    for (int i = 0; i < sides; ++i) {
+      const PartRead read = SetSizes(r, part(f, i));
+      if (read == PART_NO_MEMORY) return "no memory";
+      if (read == PART_CORRUPT) return "corrupt header";
+    }
   if (dtz) SetDtzMaps(r, t, files);
   for (int f = 0; f < files; ++f)
     for (int i = 0; i < sides; ++i) {
@@ -344,41 +374,104 @@ void UnmapFile(MappedFile& file) {
 }
 
 // Maps a whole file read-only. Returns nullptr or what went wrong.
-const char* MapFile(const std::string& path, MappedFile& file) {
-  const int fd = OpenForReading(path.c_str());
+const char* MapFile(const char* path, MappedFile& file) {
+  const int fd = OpenForReading(path);
   if (fd < 0) return "cannot be opened";
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  FileStatus status;
+  if (!StatusOfOpenFile(fd, status) || status.m_kind != FILE_REGULAR) {
     close(fd);
     return "cannot be read";
   }
-  if (st.st_size < 64 || uint64_t(st.st_size) % 64 != 16 ||
-      uint64_t(st.st_size) > uint64_t(SIZE_MAX)) {
+  if (status.m_size < 64 || status.m_size % 64 != 16 || status.m_size > uint64_t(SIZE_MAX)) {
     close(fd);
     return "wrong size";
   }
-  const void* data = MapFileForReading(fd, size_t(st.st_size));
+  const void* data = MapFileForReading(fd, size_t(status.m_size));
   close(fd);
   if (!data) return "cannot be mapped";
   file.m_data = static_cast<const uint8_t*>(data);
-  file.m_size = size_t(st.st_size);
+  file.m_size = size_t(status.m_size);
   return nullptr;
 }
 
-void Say(TableMessage message, void* context, const char* format, const char* a, const char* b) {
-  char line[1200];
-  snprintf(line, sizeof line, format, a, b);
-  if (message) message(context, line);
+// The table of a name, made when it is new; nullptr with the reason when it
+// cannot be made.
+SyzygyTable* TableNamed(const char* name, const int32_t* counts, int pieces, const char*& why) {
+  const U64 key = MaterialKeyOfCounts(counts);
+  for (int i = 0; i < g_tableCount; ++i)
+    if (g_tables[i]->m_key == key && strcmp(g_tables[i]->m_name, name) == 0) return g_tables[i];
+  why = "too many tables";
+  if (g_tableCount >= MAX_TABLES) return nullptr;
+  why = "no memory";
+  if (!RoomForTable()) return nullptr;
+  SyzygyTable* t = new (std::nothrow) SyzygyTable();
+  if (!t) return nullptr;
+  SetUpTable(*t, name, counts, pieces);
+  g_tables[g_tableCount++] = t;
+  return t;
 }
 
-// The table of a name, made when it is new.
-SyzygyTable& TableNamed(const char* name, const int32_t* counts, int pieces) {
-  const U64 key = MaterialKeyOfCounts(counts);
-  for (SyzygyTable& t : g_syzygyTables)
-    if (t.m_key == key && strcmp(t.m_name, name) == 0) return t;
-  g_syzygyTables.emplace_back();
-  SetUpTable(g_syzygyTables.back(), name, counts, pieces);
-  return g_syzygyTables.back();
+void FreeTable(SyzygyTable* t) {
+  UnmapFile(t->m_wdlFile);
+  UnmapFile(t->m_dtzFile);
+  delete t;
+}
+
+// The longest folder name and path of a table file taken; longer ones are
+// reported as missing.
+const size_t PATH_BYTES = 4096;
+
+// One folder being loaded: what its listing has found so far, and room for
+// a file's path and a line (kept off the stack, which may have no room to
+// grow when memory has run out).
+struct FolderLoad {
+  char m_folder[PATH_BYTES];
+  int m_found;  // files named like a table
+  TableMessage m_message;
+  void* m_context;
+  char m_path[PATH_BYTES + 32];
+  char m_line[PATH_BYTES + 128];
+};
+
+void Say(FolderLoad& load, const char* format, const char* a, const char* b) {
+  snprintf(load.m_line, sizeof load.m_line, format, a, b);
+  if (load.m_message) load.m_message(load.m_context, load.m_line);
+}
+
+// A name of the folder's listing: a table file is mapped and its header
+// read, unless an earlier folder gave the table that file.
+void LoadListedFile(void* context, const char* name) {
+  FolderLoad& load = *static_cast<FolderLoad*>(context);
+  const size_t length = strlen(name);
+  if (length < 6 || length > 20) return;
+  const bool dtz = strcmp(name + length - 5, ".rtbz") == 0;
+  if (!dtz && strcmp(name + length - 5, ".rtbw") != 0) return;
+  char base[24];
+  memcpy(base, name, length - 5);
+  base[length - 5] = 0;
+  int32_t counts[14];
+  int pieces;
+  if (!ParseTableName(base, counts, pieces)) return;
+  load.m_found += 1;
+  if (pieces < 3) return;
+  char* path = load.m_path;
+  snprintf(path, sizeof load.m_path, "%s/%s", load.m_folder, name);
+  const char* why = "";
+  SyzygyTable* t = TableNamed(base, counts, pieces, why);
+  if (!t) {
+    Say(load, "syzygy: %s skipped: %s", path, why);
+    return;
+  }
+  if (dtz ? t->m_hasDtz : t->m_hasWdl) return;  // the first folder that has it wins
+  MappedFile& file = dtz ? t->m_dtzFile : t->m_wdlFile;
+  const char* error = MapFile(path, file);
+  if (!error) error = ReadHeader(*t, file, dtz, counts);
+  if (error) {
+    UnmapFile(file);
+    Say(load, "syzygy: %s skipped: %s", path, error);
+    return;
+  }
+  (dtz ? t->m_hasDtz : t->m_hasWdl) = true;
 }
 
 }  // namespace
@@ -386,17 +479,16 @@ SyzygyTable& TableNamed(const char* name, const int32_t* counts, int pieces) {
 const SyzygyTable* FindTable(U64 key) {
   for (int i = SlotOf(key);; i = (i + 1) & (KEY_SLOTS - 1)) {
     if (!g_keySlot[i]) return nullptr;
-    if (g_keyOf[i] == key) return &g_syzygyTables[size_t(g_keySlot[i] - 1)];
+    if (g_keyOf[i] == key) return g_tables[g_keySlot[i] - 1];
   }
 }
 
 void UnloadTables() {
-  for (SyzygyTable& t : g_syzygyTables) {
-    UnmapFile(t.m_wdlFile);
-    UnmapFile(t.m_dtzFile);
-  }
-  g_syzygyTables.clear();
-  g_syzygyTables.shrink_to_fit();
+  for (int i = 0; i < g_tableCount; ++i) FreeTable(g_tables[i]);
+  std::free(g_tables);
+  g_tables = nullptr;
+  g_tableCount = 0;
+  g_tableCapacity = 0;
   ClearKeySlots();
   g_tbLargest = 0;
 }
@@ -408,73 +500,50 @@ int LoadTables(const char* paths, TableMessage message, void* context) {
     indexing = true;
   }
   UnloadTables();
-  const std::string all = paths ? paths : "";
-  if (all.empty() || all == "<empty>") return 0;
+  if (!paths || !*paths || strcmp(paths, "<empty>") == 0) return 0;
 
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find(':', start);
-    if (end == std::string::npos) end = all.size();
-    const std::string folder = all.substr(start, end - start);
-    start = end + 1;
-    if (folder.empty()) continue;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) {
-      Say(message, context, "syzygy: no folder %s%s", folder.c_str(), "");
+  // static: a folder's record holds a path buffer, large for the stack.
+  static FolderLoad load;
+  load.m_message = message;
+  load.m_context = context;
+  FolderList folders = {paths, FolderListSeparator()};
+  const char* start;
+  size_t length;
+  while (NextFolder(folders, start, length)) {
+    const int shown = int(length < PATH_BYTES ? length : PATH_BYTES);
+    snprintf(load.m_line, sizeof load.m_line, "syzygy: no folder %.*s", shown, start);
+    if (length >= PATH_BYTES) {
+      if (message) message(context, load.m_line);
       continue;
     }
-    int found = 0;
-    while (const dirent* entry = readdir(dir)) {
-      const char* name = entry->d_name;
-      const size_t length = strlen(name);
-      if (length < 6 || length > 20) continue;
-      const bool dtz = strcmp(name + length - 5, ".rtbz") == 0;
-      if (!dtz && strcmp(name + length - 5, ".rtbw") != 0) continue;
-      char base[24];
-      memcpy(base, name, length - 5);
-      base[length - 5] = 0;
-      int32_t counts[14];
-      int pieces;
-      if (!ParseTableName(base, counts, pieces)) continue;
-      found += 1;
-      if (pieces < 3) continue;
-      const std::string path = folder + "/" + name;
-      SyzygyTable& t = TableNamed(base, counts, pieces);
-      if (dtz ? t.m_hasDtz : t.m_hasWdl) continue;  // the first folder that has it wins
-      MappedFile& file = dtz ? t.m_dtzFile : t.m_wdlFile;
-      const char* error = MapFile(path, file);
-      if (!error) error = ReadHeader(t, file, dtz, counts);
-      if (error) {
-        UnmapFile(file);
-        Say(message, context, "syzygy: %s skipped: %s", path.c_str(), error);
-        continue;
-      }
-      (dtz ? t.m_hasDtz : t.m_hasWdl) = true;
-    }
-    closedir(dir);
-    if (found == 0) Say(message, context, "syzygy: no tables in %s%s", folder.c_str(), "");
+    memcpy(load.m_folder, start, length);
+    load.m_folder[length] = 0;
+    load.m_found = 0;
+    const FolderListing listing = ListFolder(load.m_folder, LoadListedFile, &load);
+    if (listing == FOLDER_MISSING) Say(load, "syzygy: no folder %s%s", load.m_folder, "");
+    if (listing == FOLDER_NO_MEMORY)
+      Say(load, "syzygy: %s skipped: %s", load.m_folder, "no memory");
+    if (listing != FOLDER_LISTED) continue;
+    if (load.m_found == 0) Say(load, "syzygy: no tables in %s%s", load.m_folder, "");
   }
 
   // Tables without a usable WDL file cannot be probed.
-  int count = 0;
-  std::vector<SyzygyTable> kept;
-  for (SyzygyTable& t : g_syzygyTables) {
-    if (!t.m_hasWdl) {
-      UnmapFile(t.m_dtzFile);
-      continue;
-    }
-    kept.push_back(t);
+  int kept = 0;
+  for (int i = 0; i < g_tableCount; ++i) {
+    if (g_tables[i]->m_hasWdl)
+      g_tables[kept++] = g_tables[i];
+    else
+      FreeTable(g_tables[i]);
   }
-  g_syzygyTables.swap(kept);
-  for (size_t i = 0; i < g_syzygyTables.size(); ++i) {
-    const SyzygyTable& t = g_syzygyTables[i];
-    AddKey(t.m_key, int(i));
-    AddKey(t.m_key2, int(i));
+  g_tableCount = kept;
+  for (int i = 0; i < g_tableCount; ++i) {
+    const SyzygyTable& t = *g_tables[i];
+    AddKey(t.m_key, i);
+    AddKey(t.m_key2, i);
     if (t.m_pieceCount > g_tbLargest) g_tbLargest = t.m_pieceCount;
-    count += 1;
   }
   char line[96];
-  snprintf(line, sizeof line, "syzygy: %d tables, up to %d pieces", count, g_tbLargest);
+  snprintf(line, sizeof line, "syzygy: %d tables, up to %d pieces", g_tableCount, g_tbLargest);
   if (message) message(context, line);
-  return count;
+  return g_tableCount;
 }

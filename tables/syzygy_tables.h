@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "tables/syzygy.h"
 
@@ -42,9 +42,10 @@ struct TablePart {
   int m_minCodeLength = 0;  // also the value of a single-value part
   int m_maxCodeLength = 0;
   uint64_t m_base[TB_MAX_CODE_LENGTH + 1] = {};
-  size_t m_lowestSymbol = 0;            // uint16 per code length
-  size_t m_symbolTree = 0;              // 3 bytes per symbol: left and right 12-bit halves
-  std::vector<uint8_t> m_symbolLength;  // values per symbol, less one
+  size_t m_lowestSymbol = 0;  // uint16 per code length
+  size_t m_symbolTree = 0;    // 3 bytes per symbol: left and right 12-bit halves
+  int m_symbolCount = 0;
+  std::unique_ptr<uint8_t[]> m_symbolLength;  // values per symbol, less one
   // Blocks.
   uint64_t m_blockSize = 0;  // bytes
   uint64_t m_span = 0;       // values per sparse index entry
@@ -89,8 +90,6 @@ inline U64 MaterialKeyOfCounts(const int32_t* counts) {
   for (int p = WPAWN; p <= BKING; ++p) key |= U64(counts[p] & 15) << (4 * (p - WPAWN));
   return key;
 }
-
-extern std::vector<SyzygyTable> g_syzygyTables;
 
 // The table of a material key, or nullptr.
 const SyzygyTable* FindTable(U64 key);

@@ -1,8 +1,9 @@
 // The table prober against Fathom, the Syzygy author's own probing code: the
 // WDL and DTZ values of thousands of random legal positions of every 3-4-piece
-// table must be Fathom's. The files are first checked against the published
-// checksums (those that each file carries in its last 16 bytes). Skipped without the table folder
-// or without Fathom.
+// table of the larger set where it is at hand, else of the five 3-piece tables
+// kept with the tests, must be Fathom's. The files are first checked against
+// the published checksums (those that each file carries in its last 16
+// bytes). Skipped without Fathom.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -77,15 +78,15 @@ FathomBoard ToFathom(const Position& pos) {
 }
 #endif
 
-TEST(TablesAgainstFathom, WdlAndDtzOfRandomPositionsOfEveryThreeAndFourPieceTable) {
-  const std::string folder = SyzygyDataFolder();
-  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
+TEST(TablesAgainstFathom, WdlAndDtzOfRandomPositionsOfEveryTableUpToFourPieces) {
+  const std::string folder = EveryTableFolder();
+  const bool large = folder != SmallTablesFolder();
 #ifndef VELTA_HAVE_FATHOM
   GTEST_SKIP() << "Fathom (libfathom-dev) not installed";
 #else
   InitBoardForTests();
   const std::vector<std::string> names = TableNames(folder, 4);
-  ASSERT_EQ(names.size(), 35u);
+  ASSERT_EQ(names.size(), large ? 35u : 5u) << folder;
   const std::map<std::string, std::string> sums = PublishedChecksums(folder);
   for (const std::string& name : names)
     for (const char* ext : {".rtbw", ".rtbz"}) {
@@ -99,20 +100,21 @@ TEST(TablesAgainstFathom, WdlAndDtzOfRandomPositionsOfEveryThreeAndFourPieceTabl
   auto keep = [](void* context, const char* line) {
     static_cast<std::vector<std::string>*>(context)->push_back(line);
   };
-  ASSERT_GE(LoadTables(folder.c_str(), keep, &lines), 35);
+  ASSERT_GE(LoadTables(folder.c_str(), keep, &lines), int(names.size()));
   ASSERT_EQ(lines.size(), 1u) << lines[0];
   EXPECT_EQ(lines[0].substr(0, 8), "syzygy: ");
   ASSERT_TRUE(tb_init(folder.c_str()));
-  ASSERT_GE(int(TB_LARGEST), 4);
+  ASSERT_GE(int(TB_LARGEST), large ? 4 : 3);
 
   std::mt19937 rng(20261225);
   static Position pos;
   int compared = 0, withEp = 0, wins = 0, losses = 0, draws = 0;
   for (const std::string& name : names) {
-    // En passant needs pawns on both sides: those tables get more positions.
+    // En passant needs pawns on both sides: those tables get more positions,
+    // and so does each of the five 3-piece tables when they are all.
     const size_t v = name.find('v');
     const bool bothPawns = name.find('P') < v && name.find('P', v) != std::string::npos;
-    const int positions = bothPawns ? 3000 : 400;
+    const int positions = bothPawns || !large ? 3000 : 400;
     for (int i = 0; i < positions; ++i) {
       const bool swap = i & 1;
       const bool ep = bothPawns && i % 4 != 0;
@@ -149,7 +151,9 @@ TEST(TablesAgainstFathom, WdlAndDtzOfRandomPositionsOfEveryThreeAndFourPieceTabl
   UnloadTables();
   printf("%d positions compared, %d with en passant\n", compared, withEp);
   EXPECT_GE(compared, 10000);
-  EXPECT_GE(withEp, 1000);
+  if (large) {
+    EXPECT_GE(withEp, 1000);
+  }
   EXPECT_GT(wins, 1000);
   EXPECT_GT(losses, 1000);
   EXPECT_GT(draws, 1000);

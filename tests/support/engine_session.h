@@ -54,6 +54,9 @@ class EngineSession {
   // Sends a signal to the engine (to its emulator under a cross build, which
   // passes it on).
   bool Signal(int signalNumber);
+  // The engine's process id (its emulator's or wrapper's under one), -1 when
+  // it is not running: for a test that sets limits on the process.
+  pid_t Pid() const { return m_pid; }
   // The number of threads of the engine's process (under an emulator, a
   // wrapper or a sanitizer runtime, which may add threads of their own); -1
   // when it is not running.

@@ -1,10 +1,16 @@
 // The endgame tables through the program: loading through each interface,
-// the console's tb, and searches from positions in the tables (table
-// scores, tbhits, a move that keeps the win). Skipped without the table
-// folder.
+// lists of folders as the program's system writes them, the console's tb,
+// searches from positions in the tables (table scores, tbhits, a move that
+// keeps the win), and loading when memory has run out. The tables are the
+// 3-piece ones kept with the tests.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,18 +21,36 @@ using namespace protocol;
 
 namespace {
 
-std::string DataFolder() {
+std::string DataFolder() { return EngineSession::DataFile("syzygy3"); }
+
+// The larger set (../shared/data/syzygy, or $VELTA_SYZYGY_DATA), for the
+// positions of five pieces; "" when it is not at hand.
+std::string LargeDataFolder() {
   const char* env = getenv("VELTA_SYZYGY_DATA");
   const std::string folder = env ? env : VELTA_SYZYGY_DATA;
-  FILE* f = fopen((folder + "/KQvK.rtbw").c_str(), "rb");
+  FILE* f = fopen((folder + "/KRPvKR.rtbw").c_str(), "rb");
   if (!f) return "";
   fclose(f);
   return folder;
 }
 
+// A folder as the program under test writes it, and the character between
+// the folders of a list: the Windows program (under Wine, where drive Z: is
+// the root folder) from a drive letter with ';' between folders, any other
+// as it is with ':'.
+#ifdef VELTA_WINDOWS_ENGINE
+std::string EngineFolder(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return "Z:" + path;
+}
+const char LIST_SEPARATOR = ';';
+#else
+std::string EngineFolder(const std::string& path) { return path; }
+const char LIST_SEPARATOR = ':';
+#endif
+
 TEST(TablesSearch, UciLoadsSearchesWithTableScoresAndKeepsTheWin) {
-  const std::string folder = DataFolder();
-  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
   // Without tables the info lines have no tbhits.
@@ -35,12 +59,8 @@ TEST(TablesSearch, UciLoadsSearchesWithTableScoresAndKeepsTheWin) {
   EXPECT_EQ(text.find("tbhits"), std::string::npos) << text;
   s.ReadUntil("\n");
 
-  s.Send("setoption name SyzygyPath value /nonexistent:" + folder);
-  const std::string loaded = Sync(s);
-  EXPECT_EQ(Count(loaded, "\n"), 2) << loaded;
-  EXPECT_NE(loaded.find("info string syzygy: no folder /nonexistent\n"), std::string::npos);
-  EXPECT_NE(loaded.find("info string syzygy: "), std::string::npos);
-  EXPECT_NE(loaded.find(" tables, up to "), std::string::npos) << loaded;
+  s.Send("setoption name SyzygyPath value " + DataFolder());
+  EXPECT_EQ(Sync(s), "info string syzygy: 5 tables, up to 3 pieces\n");
 
   // Queen and king against king: a table win at once, with tbhits; the
   // move played keeps the queen.
@@ -61,8 +81,9 @@ TEST(TablesSearch, UciLoadsSearchesWithTableScoresAndKeepsTheWin) {
   text = s.Command("go depth 5", "bestmove ");
   text += s.ReadUntil("\n");
   EXPECT_NE(text.find("score mate 1 "), std::string::npos) << text;
-  // A drawn position shows a draw.
-  s.Send("position fen 8/8/8/3rk3/8/8/8/KR6 w - - 0 1");
+  // A bishop alone cannot win: the tables show the draw that the
+  // evaluation's material count does not.
+  s.Send("position fen 8/8/8/4k3/8/8/8/KB6 w - - 0 1");
   text = s.Command("go depth 5", "bestmove ");
   text += s.ReadUntil("\n");
   EXPECT_NE(text.find("score cp 0 "), std::string::npos) << text;
@@ -75,8 +96,8 @@ TEST(TablesSearch, UciLoadsSearchesWithTableScoresAndKeepsTheWin) {
 // number, and a table win that the search reaches below a root outside
 // them is 1000/0/0 even late in a game, where the model would hedge.
 TEST(TablesSearch, ResultsTheTablesProveShowCertainWinDrawLoss) {
-  const std::string folder = DataFolder();
-  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
+  const std::string folder = LargeDataFolder();
+  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder with five-piece tables";
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
   s.Send("setoption name SyzygyPath value " + folder);
@@ -114,8 +135,8 @@ TEST(TablesSearch, ResultsTheTablesProveShowCertainWinDrawLoss) {
 // no node below the root probes (the root is still ranked), and with the
 // fifty-move rule off a win the counter spoils is a win again.
 TEST(TablesSearch, ProbeLimitProbeDepthAndFiftyMoveRuleReachTheSearch) {
-  const std::string folder = DataFolder();
-  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
+  const std::string folder = LargeDataFolder();
+  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder with five-piece tables";
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
   s.Send("setoption name SyzygyPath value " + folder);
@@ -159,12 +180,15 @@ TEST(TablesSearch, ProbeLimitProbeDepthAndFiftyMoveRuleReachTheSearch) {
 }
 
 TEST(TablesSearch, VeltaIniNamesTheFolders) {
-  const std::string folder = DataFolder();
-  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
-  EngineSession s({{"Velta.ini", "SyzygyPath " + folder + ":/nonexistent\n"}});
+  EngineSession s(SessionFiles(), EngineSession::DONT_START);
+  s.WriteFile("Velta.ini", "SyzygyPath " + EngineFolder(DataFolder()) + LIST_SEPARATOR +
+                               EngineFolder(s.Dir() + "/missing") + "\n");
+  ASSERT_TRUE(s.Start()) << s.Failure();
   const std::string text = s.ReadUntil(PROMPT);
-  EXPECT_NE(text.find("syzygy: no folder /nonexistent\nsyzygy: "), std::string::npos) << text;
-  EXPECT_NE(text.find(" tables, up to "), std::string::npos) << text;
+  EXPECT_NE(text.find("syzygy: no folder " + EngineFolder(s.Dir() + "/missing") +
+                      "\nsyzygy: 5 tables, up to 3 pieces\n"),
+            std::string::npos)
+      << text;
   s.Command("setboard 8/8/8/4k3/8/8/8/KQ6 w - - 0 1", PROMPT);
   EXPECT_EQ(s.Command("tb", PROMPT), std::string("wdl 2 dtz 17\n") + PROMPT);
   s.Send("quit");
@@ -172,13 +196,11 @@ TEST(TablesSearch, VeltaIniNamesTheFolders) {
 }
 
 TEST(TablesSearch, ConsoleAndXboardLoadAndTbProbesTheGamePosition) {
-  const std::string folder = DataFolder();
-  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder";
   EngineSession s;
   ASSERT_TRUE(s.Expect(PROMPT)) << s.Failure();
   EXPECT_EQ(s.Command("tb", PROMPT), std::string("no table\n") + PROMPT);
-  std::string text = s.Command("egtpath syzygy " + folder, PROMPT);
-  EXPECT_EQ(text.find("syzygy: "), 0u) << text;
+  std::string text = s.Command("egtpath syzygy " + DataFolder(), PROMPT);
+  EXPECT_EQ(text, std::string("syzygy: 5 tables, up to 3 pieces\n") + PROMPT);
   s.Command("setboard 8/8/8/4k3/8/8/8/KQ6 w - - 0 1", PROMPT);
   EXPECT_EQ(s.Command("tb", PROMPT), std::string("wdl 2 dtz 17\n") + PROMPT);
   s.Command("setboard 8/8/8/4k3/8/8/8/KQ6 b - - 0 1", "Black(1): ");
@@ -187,6 +209,126 @@ TEST(TablesSearch, ConsoleAndXboardLoadAndTbProbesTheGamePosition) {
   EXPECT_EQ(s.Command("tb", PROMPT), std::string("no table\n") + PROMPT);
   // egtpath of another kind of table changes nothing.
   EXPECT_EQ(s.Command("egtpath gaviota /tmp", PROMPT), PROMPT);
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
+// A list of two folders, a missing one and the tables, as the program's
+// system writes it: on Windows each from its drive letter ("Z:\...;Z:\..."),
+// whose colon is no separator there.
+TEST(TablesSearch, FolderListsAreSplitAsTheSystemWritesThem) {
+  EngineSession s;
+  ASSERT_TRUE(StartUci(s)) << s.Failure();
+  const std::string missing = EngineFolder(s.Dir() + "/missing");
+  const std::string list = missing + LIST_SEPARATOR + EngineFolder(DataFolder());
+  const std::string noFolder = "syzygy: no folder " + missing + "\n";
+  const std::string five = "syzygy: 5 tables, up to 3 pieces\n";
+  s.Send("setoption name SyzygyPath value " + list);
+  EXPECT_EQ(Sync(s), "info string " + noFolder + "info string " + five);
+  s.Send("quit");
+  EXPECT_EQ(s.WaitExit(), 0);
+
+  // The console's egtpath, and one folder alone.
+  EngineSession console;
+  ASSERT_TRUE(console.Expect(PROMPT)) << console.Failure();
+  EXPECT_EQ(console.Command("egtpath syzygy " + list, PROMPT), noFolder + five + PROMPT);
+  EXPECT_EQ(console.Command("egtpath syzygy " + EngineFolder(DataFolder()), PROMPT), five + PROMPT);
+  console.Command("setboard 8/8/8/4k3/8/8/8/KR6 b - - 0 1", "Black(1): ");
+  EXPECT_EQ(console.Command("tb", "Black(1): "), "wdl -2 dtz -30\nBlack(1): ");
+  console.Send("quit");
+  EXPECT_EQ(console.WaitExit(), 0);
+}
+
+// The address space the process has in use, in bytes (0 when unknown).
+long long AddressSpaceInUse(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, 7, "VmSize:") == 0) return std::atoll(line.c_str() + 7) * 1024;
+  return 0;
+}
+
+bool LimitAddressSpace(pid_t pid, rlim_t bytes) {
+  struct rlimit limit;
+  if (prlimit(pid, RLIMIT_AS, nullptr, &limit) != 0) return false;
+  limit.rlim_cur = bytes;
+  return prlimit(pid, RLIMIT_AS, &limit, nullptr) == 0;
+}
+
+// With no address space left (as with ulimit -v and many threads), a thread,
+// a table's record, a folder's listing, a mapping or a hash table that
+// cannot be had gives one line, and the program goes on with what it has: it
+// searches, and once memory is back it loads the tables and starts threads
+// again.
+TEST(TablesSearch, WithoutMemoryThreadsAndTablesThatCannotBeHadGiveALineEach) {
+  if (EngineSession::SlowEngine())
+    GTEST_SKIP() << "the limit is set on the engine's own process: not under an emulator, a "
+                    "wrapper or a sanitizer";
+  EngineSession s;
+  ASSERT_TRUE(StartUci(s)) << s.Failure();
+  // Many files named as tables (more records than spare memory holds), and
+  // the real ones.
+  ASSERT_EQ(mkdir((s.Dir() + "/many").c_str(), 0700), 0);
+  const std::string letters = "PNBRQ";
+  int files = 0;
+  for (char a : letters)
+    for (char b : letters)
+      for (char c : letters)
+        for (char d : letters) {
+          s.WriteFile("many/K" + std::string{a, b, c} + "vK" + d + ".rtbw", std::string(80, '\0'));
+          files += 1;
+        }
+  const std::string paths = s.Dir() + "/many" + LIST_SEPARATOR + DataFolder();
+  // A search and a load first, so that the stack has grown as deep as they
+  // need: with no address space left it could not grow.
+  s.Send("setoption name SyzygyPath value " + paths);
+  EXPECT_EQ(Count(Sync(s), "\n"), files + 1);
+  s.Send("position fen 8/8/8/4k3/8/8/8/KQ6 w - - 0 1");
+  s.Command("go depth 8", "bestmove ");
+  s.ReadUntil("\n");
+  s.Send("setoption name SyzygyPath value <empty>");  // nothing to give back under the limit
+  EXPECT_EQ(Sync(s), "");
+  const long long inUse = AddressSpaceInUse(s.Pid());
+  ASSERT_GT(inUse, 0);
+  ASSERT_TRUE(LimitAddressSpace(s.Pid(), rlim_t(inUse)));
+
+  s.Send("setoption name Threads value 256");
+  EXPECT_EQ(Sync(s), "info string threads: only 1 of 256 could be started\n");
+  EXPECT_EQ(s.ThreadCount(), 1);
+  s.Send("setoption name SyzygyPath value " + paths);
+  const std::vector<std::string> lines = Lines(Sync(s));
+  ASSERT_TRUE(s.Ok()) << s.Failure();
+  ASSERT_GE(lines.size(), 2u);
+  ASSERT_LE(lines.size(), size_t(files + 10 + 1));
+  std::set<std::string> named;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const size_t skipped = line.find(" skipped: ");
+    ASSERT_EQ(line.find("info string syzygy: "), 0u) << line;
+    ASSERT_NE(skipped, std::string::npos) << line;
+    const std::string why = line.substr(skipped + 10);
+    EXPECT_TRUE(why == "no memory" || why == "cannot be mapped") << line;
+    EXPECT_TRUE(named.insert(line.substr(20, skipped - 20)).second) << "named twice: " << line;
+  }
+  EXPECT_EQ(lines.back(), "info string syzygy: 0 tables, up to 0 pieces");
+  s.Send("position fen 8/8/8/4k3/8/8/8/KQ6 w - - 0 1");
+  std::string text = s.Command("go depth 6", "bestmove ");
+  EXPECT_EQ(text.find("tbhits"), std::string::npos) << text;
+  s.ReadUntil("\n");
+  // A larger hash table: the size kept is said (last, as it may give back
+  // memory).
+  s.Send("setoption name Hash value 64");
+  EXPECT_EQ(Sync(s).find("info string hash: no memory for 64 MB, "), 0u);
+
+  ASSERT_TRUE(LimitAddressSpace(s.Pid(), RLIM_INFINITY));
+  s.Send("setoption name Hash value 64");
+  EXPECT_EQ(Sync(s), "");
+  s.Send("setoption name SyzygyPath value " + DataFolder());
+  EXPECT_EQ(Sync(s), "info string syzygy: 5 tables, up to 3 pieces\n");
+  s.Send("setoption name Threads value 4");
+  EXPECT_EQ(Sync(s), "");
+  text = s.Command("go depth 6", "bestmove ");
+  EXPECT_NE(text.find(" tbhits "), std::string::npos) << text;
+  s.ReadUntil("\n");
   s.Send("quit");
   EXPECT_EQ(s.WaitExit(), 0);
 }

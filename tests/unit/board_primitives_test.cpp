@@ -1,7 +1,8 @@
-// Bit primitives, the move layout and the random generator.
+// Bit primitives, the fields of a move and the random generator.
 #include <gtest/gtest.h>
 
 #include "board/bitboards.h"
+#include "board/position.h"
 #include "board/random.h"
 #include "test_support.h"
 
@@ -29,36 +30,87 @@ TEST(BitPrimitives, CountBits) {
   EXPECT_EQ(CountBits(0x8000000000000001ULL), 2);
 }
 
-TEST(MoveLayout, FieldsAndCastlingValues) {
-  // e7-e8 promoting to a queen.
-  Move m = MakeMoveValue(E7, E8, WPAWN, NOPIECE, WQUEEN);
-  EXPECT_EQ(m, 10494220u);
-  EXPECT_EQ(From(m), E7);
-  EXPECT_EQ(To(m), E8);
-  EXPECT_EQ(Piece(m), WPAWN);
-  EXPECT_EQ(Promotion(m), WQUEEN);
-  EXPECT_TRUE(IsCaptureOrPromotion(m));
+// Each field of a move comes back as it was put, whatever the others hold:
+// no field spills into another.
+TEST(MoveFields, EveryFieldComesBackWhateverTheOthersHold) {
+  const PIECE pieces[] = {WPAWN, BPAWN, WKNIGHT, BKNIGHT, WBISHOP, BBISHOP,
+                          WROOK, BROOK, WQUEEN,  BQUEEN,  WKING,   BKING};
+  const PIECE others[] = {NOPIECE, WPAWN, BKNIGHT, WQUEEN, BQUEEN, BKING};
+  int wrong = 0;
+  for (int from = 0; from < 64; ++from)
+    for (int to = 0; to < 64; ++to)
+      for (PIECE piece : pieces)
+        for (PIECE captured : others)
+          for (PIECE promotion : others) {
+            const Move m = MakeMoveValue(from, to, piece, captured, promotion);
+            const bool good = From(m) == from && To(m) == to && Piece(m) == piece &&
+                              Captured(m) == captured && Promotion(m) == promotion &&
+                              IsCapture(m) == (captured != NOPIECE) &&
+                              IsCaptureOrPromotion(m) == (captured || promotion) &&
+                              !IsChess960Castle(m) && m != 0;
+            if (!good && ++wrong <= 5)
+              ADD_FAILURE() << "from " << from << " to " << to << " piece " << int(piece)
+                            << " captured " << int(captured) << " promotion " << int(promotion);
+          }
+  EXPECT_EQ(wrong, 0);
+  // A Chess960 castle keeps its king and rook squares beside the flag.
+  const Move castle = Chess960CastleMove(B1, A1, WKING);
+  EXPECT_TRUE(IsChess960Castle(castle));
+  EXPECT_EQ(From(castle), B1);
+  EXPECT_EQ(To(castle), A1);
+  EXPECT_EQ(Piece(castle), WKING);
+  EXPECT_FALSE(IsCaptureOrPromotion(castle));
+}
 
-  // The four castling moves by value (the move layout's fixed numbers) and
-  // by their fields.
-  struct Case {
-    Move move;
-    Move value;
-    FLD from, to;
-    PIECE king;
+// The moves the generator makes say what happens on the board: the piece on
+// the square left, the piece on the square reached (the pawn beside it for
+// en passant), a promotion exactly for a pawn reaching the last rank.
+TEST(MoveFields, GeneratedMovesDescribeTheBoard) {
+  InitBoardForTests();
+  const char* fens[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+      "rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 2",
   };
-  const Case castles[] = {{CASTLE_WHITE_SHORT, 53180, E1, G1, WKING},
-                          {CASTLE_WHITE_LONG, 52924, E1, C1, WKING},
-                          {CASTLE_BLACK_SHORT, 53636, E8, G8, BKING},
-                          {CASTLE_BLACK_LONG, 53380, E8, C8, BKING}};
-  for (const Case& c : castles) {
-    EXPECT_EQ(c.move, c.value);
-    EXPECT_EQ(From(c.move), c.from) << c.value;
-    EXPECT_EQ(To(c.move), c.to) << c.value;
-    EXPECT_EQ(Piece(c.move), c.king) << c.value;
-    EXPECT_EQ(Captured(c.move), NOPIECE) << c.value;
-    EXPECT_EQ(Promotion(c.move), NOPIECE) << c.value;
+  static Position pos;
+  int moves = 0, enPassant = 0, promotions = 0, castles = 0;
+  for (const char* fen : fens) {
+    ASSERT_TRUE(pos.ReadFEN(fen)) << fen;
+    MoveList list;
+    pos.GenerateAll(list);
+    for (int i = 0; i < list.count; ++i) {
+      const Move m = list.entries[i].move;
+      SCOPED_TRACE(std::string(fen) + " move " + std::to_string(m));
+      const PIECE piece = pos.m_board[From(m)];
+      ASSERT_EQ(Piece(m), piece);
+      ASSERT_EQ(ColorOf(piece), pos.m_side);
+      const bool pawn = KindOf(piece) == PAWN;
+      const bool lastRank = Row(To(m)) == (pos.m_side == WHITE ? 0 : 7);
+      if (pawn && To(m) == pos.m_epSquare) {
+        EXPECT_EQ(Captured(m), pos.m_side == WHITE ? BPAWN : WPAWN);
+        enPassant += 1;
+      } else if (KindOf(piece) == KING && (To(m) == From(m) + 2 || To(m) + 2 == From(m))) {
+        EXPECT_EQ(Captured(m), NOPIECE);
+        castles += 1;
+      } else {
+        EXPECT_EQ(Captured(m), pos.m_board[To(m)]);
+      }
+      EXPECT_EQ(Promotion(m) != NOPIECE, pawn && lastRank);
+      if (Promotion(m)) {
+        EXPECT_EQ(ColorOf(Promotion(m)), pos.m_side);
+        promotions += 1;
+      }
+      moves += 1;
+    }
   }
+  EXPECT_GT(moves, 200);
+  EXPECT_GE(enPassant, 2);
+  EXPECT_GE(promotions, 8);
+  EXPECT_GE(castles, 4);
 }
 
 TEST(RandomGenerator, SequenceFromSeed42) {

@@ -1,5 +1,5 @@
-// Transposition table: sizing (and the line the shell prints for it), the slot
-// layout, the mate-distance correction and the replacement rule. Slots torn
+// Transposition table: sizing (and the line the shell prints for it), what a
+// slot holds, the mate-distance correction and the replacement rule. Slots torn
 // by two writers are tested with the threads (search_threads_test.cpp).
 #include <string>
 #include <vector>
@@ -200,15 +200,33 @@ TEST_F(HashTableTest, StoreAndProbeUseTheCorrectedScore) {
   EXPECT_EQ(ScoreFromHash(hit.score, 2), 32765);
 }
 
-// The three words of a slot as the table header lays them out.
-TEST_F(HashTableTest, SlotWordsHoldMoveScoreDepthFlagsAndTheKeyCheck) {
-  Table().m_age = 3;
-  const U64 key = Worker().m_pos.PositionKey();
-  RecordHere(777, -2, -32763, HASH_BETA, 4);
-  const HashEntry& e = Table().m_entries[key % Table().m_size];
-  EXPECT_EQ(e.m_data, 777u | (U64(uint32_t(-32767)) << 32));
-  EXPECT_EQ(e.m_meta, U64(0xFE) | (U64(HASH_BETA | 3) << 8));
-  EXPECT_EQ(e.m_check, key ^ e.m_data ^ e.m_meta);
+// What a slot takes comes back whole from a probe, at the ends of every
+// field's range and with every other field full too: the move with all its
+// fields and the Chess960 flag, the checkmate scores, the deepest and the
+// most negative depths, each bound type and age.
+TEST_F(HashTableTest, EveryFieldComesBackAtTheEndsOfItsRange) {
+  struct Case {
+    Move move;
+    int depth, score, type, age;
+  };
+  const Case cases[] = {
+      {Chess960CastleMove(B1, A1, WKING), MAX_PLY, CHECKMATE, HASH_EXACT, 15},
+      {MakeMoveValue(H1, A8, BKING, BQUEEN, BQUEEN), -128, -CHECKMATE, HASH_BETA, 0},
+      {MakeMoveValue(A8, H1, WPAWN, NOPIECE, WKNIGHT), 127, MATE_SCORE - 1, HASH_ALPHA, 8},
+      {0, 0, 0, HASH_ALPHA, 1},
+      {MakeMoveValue(E2, E4, WPAWN), -1, -MATE_SCORE + 1, HASH_EXACT, 14},
+  };
+  for (const Case& c : cases) {
+    ClearHash(Table());
+    Table().m_age = c.age;
+    RecordHere(c.move, c.depth, c.score, c.type, 0);
+    HashHit hit;
+    ASSERT_TRUE(ProbeHere(hit)) << c.move;
+    EXPECT_EQ(hit.move, c.move);
+    EXPECT_EQ(hit.depth, c.depth) << c.move;
+    EXPECT_EQ(hit.score, c.score) << c.move;
+    EXPECT_EQ(hit.flags, c.type | c.age) << c.move;
+  }
 }
 
 TEST_F(HashTableTest, NegativeDepthIsKeptAsSigned) {

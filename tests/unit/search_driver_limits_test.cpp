@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <ctime>
 
+#include "platform/system.h"
 #include "search/limits.h"
 #include "search_core_fixture.h"
 
@@ -232,23 +232,27 @@ TEST(SearchDriverLimits, NodeAndTimeLimitsStopThinkingOnlyAfterTheFirstLine) {
   }
 }
 
-int64_t MonotonicUs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
-TEST(SearchDriverLimits, ElapsedTimeComesFromAMonotonicClock) {
-  // NowMs and NowUs read the monotonic clock: read between two readings of
-  // it, they fall between them (any other clock is far off).
-  const int64_t before = MonotonicUs();
-  const int64_t ms = NowMs();
-  const int64_t us = NowUs();
-  const int64_t after = MonotonicUs();
-  EXPECT_GE(ms, before / 1000);
-  EXPECT_LE(ms, after / 1000);
-  EXPECT_GE(us, before);
-  EXPECT_LE(us, after);
+// The search's clock measures a pause as it passes, in milliseconds and in
+// microseconds alike, and never runs backwards.
+TEST(SearchDriverLimits, ElapsedTimeMeasuresPausesAndNeverRunsBackwards) {
+  const int64_t startMs = NowMs(), startUs = NowUs();
+  SleepMs(30);
+  const int64_t pausedMs = NowMs() - startMs, pausedUs = NowUs() - startUs;
+  EXPECT_GE(pausedMs, 30);
+  EXPECT_GE(pausedUs, 30000);
+  EXPECT_LT(pausedMs, 30 + 5000);  // a loaded machine may be slow to wake the test
+  // Both units read one clock: read one after the other, they agree (two
+  // clocks would be hours or years apart).
+  const int64_t us = NowUs(), ms = NowMs();
+  EXPECT_LE(us / 1000, ms);
+  EXPECT_LE(ms - us / 1000, 1000);
+  int backwards = 0;
+  for (int64_t i = 0, last = NowUs(); i < 100000; ++i) {
+    const int64_t now = NowUs();
+    if (now < last) backwards += 1;
+    last = now;
+  }
+  EXPECT_EQ(backwards, 0);
 
   // The elapsed time is the clock since the start of the search, saturated
   // to the range of int.

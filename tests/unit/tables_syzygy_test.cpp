@@ -1,13 +1,16 @@
 // The endgame tables: what loading says about folders and damaged files,
 // values of known positions, the ranking of root moves, and probes from
 // several threads. The values of random positions are checked against
-// Fathom in tests/reference. Skipped without the table folder.
+// Fathom in tests/reference. The tables are the 3-piece ones kept with the
+// tests; the probes from several threads and one load use the larger set
+// too where it is at hand.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <thread>
 
+#include "platform/files.h"
 #include "tables/syzygy.h"
 #include "tables_test_util.h"
 #include "temp_files.h"
@@ -41,8 +44,8 @@ class Tables : public TempFiles {
  protected:
   void SetUp() override {
     TempFiles::SetUp();
-    m_data = SyzygyDataFolder();
-    if (m_data.empty()) GTEST_SKIP() << "no Syzygy table folder";
+    m_data = SmallTablesFolder();
+    ASSERT_EQ(ReadFileBytes(m_data + "/KQvK.rtbw").size(), 272u) << m_data;
   }
   void TearDown() override {
     UnloadTables();
@@ -62,7 +65,15 @@ TEST_F(Tables, WithoutAPathNothingIsLoadedAndNothingIsCovered) {
 }
 
 TEST_F(Tables, TheFolderLoadsWithOneLine) {
-  const LoadResult r = Load(m_data);
+  LoadResult r = Load(m_data);
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.lines[0], "syzygy: 5 tables, up to 3 pieces");
+  EXPECT_EQ(r.tables, 5);
+  EXPECT_EQ(g_tbLargest, 3);
+  // The larger set, where it is at hand, loads as quietly.
+  const std::string large = SyzygyDataFolder();
+  if (large.empty()) return;
+  r = Load(large);
   EXPECT_GE(r.tables, 35);
   ASSERT_EQ(r.lines.size(), 1u);
   EXPECT_EQ(r.lines[0], "syzygy: " + std::to_string(r.tables) + " tables, up to " +
@@ -70,7 +81,7 @@ TEST_F(Tables, TheFolderLoadsWithOneLine) {
 }
 
 TEST_F(Tables, KnownPositions) {
-  ASSERT_GE(Load(m_data).tables, 35);
+  ASSERT_EQ(Load(m_data).tables, 5);
   struct Case {
     const char* fen;
     const char* expected;
@@ -138,7 +149,7 @@ TEST_F(Tables, BadFoldersAndFilesGiveOneLineEachAndAreSkipped) {
     unlink(bad.c_str());
   }
 
-  const LoadResult r = Load(m_dir + "/missing:" + m_dir);
+  const LoadResult r = Load(m_dir + "/missing" + FolderListSeparator() + m_dir);
   EXPECT_EQ(r.tables, 0);
   ASSERT_EQ(r.lines.size(), 3u);
   EXPECT_EQ(r.lines[0], "syzygy: no folder " + m_dir + "/missing");
@@ -150,7 +161,7 @@ TEST_F(Tables, BadFoldersAndFilesGiveOneLineEachAndAreSkipped) {
 // away ranks as the draw it is, and late in the fifty moves a slow win is no
 // sure win any more.
 TEST_F(Tables, RootMovesRankByResultAndDistance) {
-  ASSERT_GE(Load(m_data).tables, 35);
+  ASSERT_EQ(Load(m_data).tables, 5);
   static Position pos;
   struct Case {
     const char* fen;
@@ -183,13 +194,16 @@ TEST_F(Tables, RootMovesRankByResultAndDistance) {
 }
 
 // Probes from three threads at once give the values of one thread (the
-// suite name puts it among the thread-sanitizer stage's tests).
+// suite name puts it among the thread-sanitizer stage's tests): every table
+// of up to four pieces of the larger set where it is at hand, else the five
+// of three pieces.
 using TablesThreads = Tables;
 TEST_F(TablesThreads, ProbeAtTheSameTime) {
-  ASSERT_GE(Load(m_data).tables, 35);
+  const std::string folder = EveryTableFolder();
+  ASSERT_GE(Load(folder).tables, 5);
   std::mt19937 rng(7);
   std::vector<std::string> fens;
-  for (const std::string& name : TableNames(m_data, 4))
+  for (const std::string& name : TableNames(folder, 4))
     for (int i = 0; i < 20; ++i) fens.push_back(RandomTableFen(name, rng, i & 1, i & 2));
   std::vector<int> expected;
   static Position pos;

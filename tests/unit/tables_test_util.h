@@ -13,8 +13,19 @@
 #include "board/position.h"
 #include "test_support.h"
 
-// The folder of the 3-4-5-piece tables: $VELTA_SYZYGY_DATA, else the one the
-// build names; "" when neither holds KQvK.rtbw.
+// The five 3-piece tables (KBvK, KNvK, KPvK, KQvK, KRvK) kept with the tests:
+// every test that needs tables uses them, so none skips on a fresh clone.
+inline std::string SmallTablesFolder() {
+#ifdef VELTA_TEST_DATA
+  return std::string(VELTA_TEST_DATA) + "/syzygy3";
+#else
+  return "tests/data/syzygy3";
+#endif
+}
+
+// The larger set of tables (all of 3 and 4 pieces, some of 5):
+// $VELTA_SYZYGY_DATA, else the folder the build names; "" when neither holds
+// KQvKR.rtbw.
 inline std::string SyzygyDataFolder() {
   const char* env = getenv("VELTA_SYZYGY_DATA");
   std::string folder = env ? env : "";
@@ -22,10 +33,17 @@ inline std::string SyzygyDataFolder() {
   if (folder.empty()) folder = VELTA_SYZYGY_DATA;
 #endif
   if (folder.empty()) return "";
-  FILE* f = fopen((folder + "/KQvK.rtbw").c_str(), "rb");
+  FILE* f = fopen((folder + "/KQvKR.rtbw").c_str(), "rb");
   if (!f) return "";
   fclose(f);
   return folder;
+}
+
+// For the tests that probe every table of a folder: the larger set where it
+// is at hand, else the 3-piece tables.
+inline std::string EveryTableFolder() {
+  const std::string large = SyzygyDataFolder();
+  return large.empty() ? SmallTablesFolder() : large;
 }
 
 // The table names (such as "KQvKR") of the .rtbw files in folder with at most
