@@ -10,8 +10,7 @@
 #   4. web/tests/review_check.mjs: the page's review figures against the
 #      native program's (its W/D/L figures, and two games annotated by
 #      "velta annotate": marks, accuracy, centipawn loss); a native program
-#      without the annotate command gives "cannot run" for the games, not a
-#      failure
+#      without the annotate command fails the check
 #   5. web/tests/browser_test.mjs: the page in headless Chromium, a game played
 #      by clicks and drags, the analysis, a FEN set, the level, the review,
 #      clock games, a reload; screenshots in --out
@@ -55,7 +54,7 @@ node "$ROOT/web/tests/review_check.mjs" --native "$NATIVE" --seconds 0.1 >"$OUT/
 grep -E '^(ok|FAILED|cannot run)' "$OUT/review-check.log" || true
 case $status in
   0) echo "review check: passed (the annotated games are in $OUT/review-check.log)" ;;
-  77) echo "review check: the games cannot run here (the native program has no annotate command)" ;;
+  77) echo "review check failed: the native program has no annotate command"; exit 1 ;;
   *) echo "review check failed (see $OUT/review-check.log)"; exit 1 ;;
 esac
 node "$ROOT/web/tests/browser_test.mjs" --out "$OUT"
