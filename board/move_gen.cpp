@@ -268,3 +268,15 @@ bool Position::HasLegalMove() {
   }
   return false;
 }
+
+int Position::LegalMoveCount() {
+  MoveList list;
+  GenerateAll(list);
+  int legal = 0;
+  for (int i = 0; i < list.count; ++i) {
+    if (!MakeMove(list.entries[i].move)) continue;
+    UndoMove();
+    legal += 1;
+  }
+  return legal;
+}

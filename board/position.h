@@ -162,6 +162,8 @@ struct Position {
   void GenerateEvasions(MoveList& list) const;
   // Whether the side to move has a legal move (each move made and taken back).
   bool HasLegalMove();
+  // The number of legal moves of the side to move (made and taken back).
+  int LegalMoveCount();
 
   // Consistency of all incremental views with the board: asserted after
   // every make and take-back in builds with assertions on.

@@ -29,24 +29,11 @@ struct SearchInput {
 };
 SearchInput s_input;
 
-// Legal moves of pos.
-int LegalMoveCount(Position& pos) {
-  MoveList list;
-  pos.GenerateAll(list);
-  int legal = 0;
-  for (int i = 0; i < list.count; ++i) {
-    if (!pos.MakeMove(list.entries[i].move)) continue;
-    pos.UndoMove();
-    legal += 1;
-  }
-  return legal;
-}
-
 // "stat01: time nodes depth movesleft totalmoves" for xboard's "." during
 // an analysis (time in centiseconds).
 void ShowProgress(SharedSearch& shared) {
   SearchWorker& main = MainWorker(g_search);
-  const int total = LegalMoveCount(g_position);
+  const int total = g_position.LegalMoveCount();
   int left = total - RootMoveNumber();
   if (left < 0) left = 0;
   Out("stat01: %d %" PRIu64 " %d %d %d\n", ElapsedMs(shared) / 10, TotalNodes(main),

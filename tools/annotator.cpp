@@ -38,18 +38,6 @@ bool RecordIteration(SearchWorker& main, const IterationReport& report) {
   return record.depth > 0 && report.depth >= record.depth && report.mark[0] == 0;
 }
 
-int LegalMoveCount(Position& pos) {
-  MoveList list;
-  pos.GenerateAll(list);
-  int legal = 0;
-  for (int i = 0; i < list.count; ++i) {
-    if (!pos.MakeMove(list.entries[i].move)) continue;
-    pos.UndoMove();
-    legal += 1;
-  }
-  return legal;
-}
-
 // The move's SAN with + or # after it.
 std::string SanWithCheck(Move move, Position& pos) {
   char text[16];
@@ -183,7 +171,7 @@ bool AnnotateGame(SearchEngine& engine, const PgnGame& game, int number, int cou
   pos = start;
   for (size_t i = 0; i < game.moves.size(); ++i) {
     const Move move = ReadMove(game.moves[i].text, pos);
-    const int legal = LegalMoveCount(pos);
+    const int legal = pos.LegalMoveCount();
     const std::string san = move ? SanWithCheck(move, pos) : "";
     if (!move || !pos.PlayGameMove(move)) {
       stop.index = int(i);
