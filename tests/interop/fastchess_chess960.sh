@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A Chess960 game of velta against itself under the fastchess match runner
-# (UCI, UCI_Chess960 set by fastchess's -variant fischerandom), from a start
-# position of tests/data/chess960_starts.epd (the same engine on both sides:
-# a second game with the colours reversed would show nothing more). Passes
-# when the game ends by the rules: no illegal move, no time forfeit, no crash
-# or stalled engine.
+# Two Chess960 games of velta against itself under the fastchess match
+# runner (UCI, UCI_Chess960 set by fastchess's -variant fischerandom), from
+# one start position of tests/data/chess960_starts.epd with colours
+# reversed, both at once (each engine thinks on its own move only, so two
+# games keep two processors busy, as the other fastchess tests do). Passes
+# when both games end by the rules: no illegal move, no time forfeit, no
+# crash or stalled engine.
 # usage: fastchess_chess960.sh VELTA OUTDIR     (exit 77: fastchess missing)
 set -u
 velta=${1:?velta binary}
@@ -32,7 +33,7 @@ timeout 300 "$fastchess" -variant fischerandom \
   -engine cmd="$velta" name=velta-two dir="$out/two" \
   -each tc=4+0.05 option.Hash=16 \
   -openings file="$source_dir/tests/data/chess960_starts.epd" format=epd order=random \
-  -srand 960 -rounds 1 -games 1 -concurrency 1 \
+  -srand 960 -rounds 1 -games 2 -repeat -concurrency 2 \
   -pgnout file="$out/games.pgn" -log file="$out/fastchess.log" level=warn \
   > "$out/fastchess.txt" 2>&1
 status=$?
@@ -46,7 +47,7 @@ games=$(grep -c '^\[Result "' "$out/games.pgn" 2>/dev/null || true)
 fair=$(grep -c -E '^\[Termination "(normal|adjudication)"\]' "$out/games.pgn" 2>/dev/null || true)
 variant=$(grep -c '^\[Variant "Chess960"\]' "$out/games.pgn" 2>/dev/null || true)
 echo "games: $games, ended by the rules: $fair, Chess960: $variant"
-if [ "$games" != 1 ] || [ "$fair" != 1 ] || [ "$variant" != 1 ]; then
+if [ "$games" != 2 ] || [ "$fair" != 2 ] || [ "$variant" != 2 ]; then
   grep '^\[Termination' "$out/games.pgn"
   echo "FAIL: a game did not end by the rules"
   exit 1

@@ -10,8 +10,7 @@
 #                  tc=10+0.1, nodes=20000 ...
 #   SETTING        more of fastchess's -each settings, such as timemargin=20
 # options:
-#   --games N          games (N/2 openings, each played with both colours; default 2;
-#                      1: one game from the first opening)
+#   --games N          games (N/2 openings, each played with both colours; default 2)
 #   --concurrency N    games at once (default 2; more starves the engines on a
 #                      shared machine and gives false time losses)
 #   --openings FILE    EPD or PGN openings (default tests/interop/openings.epd,
@@ -95,12 +94,6 @@ adjudication=()
 [ "$resign" -gt 0 ] && adjudication+=(-resign movecount=4 "score=$resign" twosided=true)
 
 rounds=$(((games + 1) / 2))
-per_round=(-games 2 -repeat)
-total=$((rounds * 2))
-if [ "$games" -eq 1 ]; then
-  per_round=(-games 1)
-  total=1
-fi
 echo "fastchess: velta vs ${opponent:-velta}, $games games, $limit${settings[*]:+ ${settings[*]}}, concurrency $concurrency"
 echo "  ($fastchess, openings $(basename "$openings"))"
 start=$SECONDS
@@ -113,7 +106,7 @@ time_limit=${VELTA_FASTCHESS_TIMEOUT:-$((120 + (rounds * 2 + concurrency - 1) / 
   "${second[@]}" \
   -each "$limit" "${settings[@]}" \
   -openings "file=$openings" "format=$format" "order=$order" \
-  -rounds "$rounds" "${per_round[@]}" -concurrency "$concurrency" \
+  -rounds "$rounds" -games 2 -repeat -concurrency "$concurrency" \
   "${adjudication[@]}" \
   -pgnout file="$out/games.pgn" timeleft=true \
   -log file="$out/fastchess.log" level=info engine=true \
@@ -150,8 +143,8 @@ awk -v depth="$depth" -v clock="$clock" -v maxthink="$maxthink" -f "$here/fastch
 cat "$out/summary.txt"
 
 played=$(grep -c '^\[Event ' "$out/games.pgn")
-if [ "$played" -ne "$total" ]; then
-  echo "FAIL: $played of $total games were saved"
+if [ "$played" -ne "$((rounds * 2))" ]; then
+  echo "FAIL: $played of $((rounds * 2)) games were saved"
   fail=1
 fi
 
