@@ -2,8 +2,10 @@
 # Two Chess960 games of velta against itself under the fastchess match
 # runner (UCI, UCI_Chess960 set by fastchess's -variant fischerandom), from
 # one start position of tests/data/chess960_starts.epd with colours
-# reversed. Passes when both games end by the rules: no illegal move, no
-# time forfeit, no crash or stalled engine.
+# reversed, both at once (each engine thinks on its own move only, so two
+# games keep two processors busy, as the other fastchess tests do). Passes
+# when both games end by the rules: no illegal move, no time forfeit, no
+# crash or stalled engine.
 # usage: fastchess_chess960.sh VELTA OUTDIR     (exit 77: fastchess missing)
 set -u
 velta=${1:?velta binary}
@@ -31,7 +33,7 @@ timeout 300 "$fastchess" -variant fischerandom \
   -engine cmd="$velta" name=velta-two dir="$out/two" \
   -each tc=4+0.05 option.Hash=16 \
   -openings file="$source_dir/tests/data/chess960_starts.epd" format=epd order=random \
-  -srand 960 -rounds 1 -games 2 -repeat -concurrency 1 \
+  -srand 960 -rounds 1 -games 2 -repeat -concurrency 2 \
   -pgnout file="$out/games.pgn" -log file="$out/fastchess.log" level=warn \
   > "$out/fastchess.txt" 2>&1
 status=$?

@@ -69,7 +69,7 @@ if [ ! -x "$velta" ]; then
 fi
 velta=$(cd "$(dirname "$velta")" && pwd)/$(basename "$velta")
 if [ -n "$opponent" ] && ! opponent=$(command -v "$opponent"); then
-  echo "SKIP: the opponent engine is not installed"
+  echo "SKIP(missing): the opponent engine is not installed"
   exit 77
 fi
 

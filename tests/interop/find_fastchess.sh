@@ -11,6 +11,6 @@ for candidate in "${VELTA_FASTCHESS:-}" "$source_root/../shared/bin/fastchess" \
   fi
 done
 if [ -z "$fastchess" ]; then
-  echo "SKIP: fastchess not found (set VELTA_FASTCHESS)"
+  echo "SKIP(missing): fastchess not found (set VELTA_FASTCHESS)"
   exit 77
 fi

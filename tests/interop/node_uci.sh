@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 for program in node npm; do
   if ! command -v "$program" >/dev/null 2>&1; then
-    echo "SKIP: $program is not installed"
+    echo "SKIP(missing): $program is not installed"
     exit 77
   fi
 done
@@ -20,7 +20,7 @@ if [ ! -f "$out/node_modules/node-uci/package.json" ]; then
   echo "installing node-uci into $out"
   if ! timeout 300 npm install --prefix "$out" --no-audit --no-fund --no-package-lock >"$out/npm-install.log" 2>&1; then
     tail -5 "$out/npm-install.log"
-    echo "SKIP: node-uci could not be installed from the npm registry"
+    echo "SKIP(missing): node-uci could not be installed from the npm registry"
     exit 77
   fi
 fi

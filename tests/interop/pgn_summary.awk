@@ -9,6 +9,10 @@
 #   opponent_forfeits, unfinished (result "*" or no result).
 # The exit status is 1 when velta forfeited a game or a game is unfinished.
 #
+# -v colour=white|black gives velta's colour (one game); -v alternate=1 says
+# velta is white in odd games and black in even ones, as xboard_match.sh plays
+# (-v alternate=2: black in odd games and white in even ones).
+#
 # Optional: -v stalled=" N M " lists games (numbered from 1) that ended on
 # time just after the whole machine stood still; a time forfeit in one of
 # them is counted as stall_forfeits, not as velta's or the opponent's.
@@ -25,10 +29,12 @@ function finish_game(   text, comment, result, veltaWhite, who, forfeit, outcome
     comment = substr(text, RSTART + 1, RLENGTH)
     sub(/\}[ \t]*(1-0|0-1|1\/2-1\/2|\*)$/, "", comment)
   }
-  veltaWhite = index(white, opponent) ? 0 : 1
+  if (colour != "") veltaWhite = (colour == "white")
+  else if (alternate) veltaWhite = (games + alternate - 1) % 2
+  else veltaWhite = index(white, opponent) ? 0 : 1
   who = veltaWhite ? "white" : "black"
   lower = tolower(comment)
-  forfeit = (lower ~ /illegal|invalid|on time|forfeit|crash|exit|terminat|disconnect|false|abort|lost contact|stall|time/)
+  forfeit = (lower ~ /illegal|invalid|on time|forfeit|crash|exit|terminat|disconnect|false|abort|lost contact|stall|time|error/)
   if (result == "1/2-1/2") outcome = "draw"
   else if (result == "1-0") outcome = veltaWhite ? "win" : "loss"
   else if (result == "0-1") outcome = veltaWhite ? "loss" : "win"

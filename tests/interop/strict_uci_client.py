@@ -20,8 +20,13 @@ Every line velta prints is checked: info lines have their fields in order
 (a score is "cp N" or "mate N", followed by "wdl W D L" summing to 1000 when
 UCI_ShowWDL is on), each bestmove and ponder move is legal (a referee engine
 lists the legal moves), and velta's clock never runs out. The peer plays at
-low strength on the same clock. Exit status: 0 pass, 1 fail, 77 skipped (no
-peer engine).
+low strength on the same clock.
+
+The test judges velta, not the peer: when the peer (or the referee) stops
+answering, goes away or plays an illegal move, the game is played again once
+with fresh peer processes; when that one is spoiled too the test is skipped
+with one line "SKIP(peer): ...". Exit status: 0 pass, 1 fail (velta's fault),
+77 skipped ("SKIP(missing): ..." when there is no peer engine).
 """
 import os
 import select
@@ -41,6 +46,10 @@ class Failure(Exception):
     pass
 
 
+class PeerFailure(Failure):
+    """A fault of the peer or the referee, not of velta."""
+
+
 class Engine:
     def __init__(self, command, log, name):
         self.name = name
@@ -50,23 +59,32 @@ class Engine:
                                      bufsize=0)
         self.buffer = b""
 
+    def fault(self, text):
+        return Failure(text) if self.name == "velta" else PeerFailure(text)
+
     def send(self, line):
         self.log.write("%s < %s\n" % (self.name, line))
         try:
             self.proc.stdin.write((line + "\n").encode())
         except BrokenPipeError:
-            raise Failure("%s went away (disconnect) before: %s" % (self.name, line))
+            raise self.fault("%s went away (disconnect) before: %s" % (self.name, line))
+
+    def end(self):
+        """Ends the process if it is still there (by its own handle)."""
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
 
     def read_line(self, deadline):
         while b"\n" not in self.buffer:
             left = deadline - time.monotonic()
             if left <= 0:
-                raise Failure("%s: no answer in time" % self.name)
+                raise self.fault("%s: no answer in time" % self.name)
             ready, _, _ = select.select([self.proc.stdout], [], [], left)
             if ready:
                 chunk = os.read(self.proc.stdout.fileno(), 65536)
                 if not chunk:
-                    raise Failure("%s closed its output (disconnect or crash)" % self.name)
+                    raise self.fault("%s closed its output (disconnect or crash)" % self.name)
                 self.buffer += chunk
         line, self.buffer = self.buffer.split(b"\n", 1)
         text = line.decode(errors="replace").rstrip("\r")
@@ -223,9 +241,12 @@ def play_game(velta, peer, referee, velta_white, check, log):
             line = peer.until("bestmove", timeout=clock[side] / 1000.0 + ANSWER_TIMEOUT_S)
             clock[side] = max(clock[side] - int((time.monotonic() - start) * 1000), 100)
             clock[side] += INCREMENT_MS
-            move = line.split()[1]
+            words = line.split()
+            if len(words) < 2:
+                raise PeerFailure("the peer sent a bestmove without a move: %r" % line)
+            move = words[1]
             if move not in legal:
-                raise Failure("the peer played an illegal move %r" % line)
+                raise PeerFailure("the peer played an illegal move %r" % line)
             moves.append(move)
     if pondering is not None:
         velta.send("stop")
@@ -240,60 +261,92 @@ def main():
     velta_path, peer_path, outdir = (os.path.abspath(p) for p in sys.argv[1:4])
     games = int(sys.argv[4]) if len(sys.argv) > 4 else 2
     if not os.access(peer_path, os.X_OK):
-        print("skipped: no peer engine at %s" % peer_path)
+        print("SKIP(missing): no peer engine at %s" % peer_path)
         return 77
     os.makedirs(outdir, exist_ok=True)
     log = open(os.path.join(outdir, "strict_client.log"), "w", buffering=1)
     results = []
+    engines = []
+    referee = None
     try:
-        referee = Referee([peer_path], log)
         for game in range(games):
-            velta = Engine([velta_path], log, "velta")
-            velta.send("uci")
-            lines = []
-            deadline = time.monotonic() + ANSWER_TIMEOUT_S
-            while not lines or lines[-1] != "uciok":
-                lines.append(velta.read_line(deadline))
-            options = parse_options(lines)
-            for name, value in BOT_OPTIONS.items():
-                configure(velta, options, name, value)
-            # What the library sets by itself, when the engine has it.
-            for name, value in (("Ponder", "true"), ("UCI_AnalyseMode", "false"),
-                                ("UCI_Opponent", "none 1500 computer Peer")):
-                if name in options:
-                    velta.send("setoption name %s value %s" % (name, value))
-            velta.send("isready")
-            check = info_checker(BOT_OPTIONS.get("UCI_ShowWDL") == "true")
-            velta.until("readyok", check=check)
-
-            peer = Engine([peer_path], log, "peer")
-            peer.send("uci")
-            peer.until("uciok")
-            peer.send("setoption name UCI_LimitStrength value true")
-            peer.send("setoption name UCI_Elo value 1500")
-            peer.send("isready")
-            peer.until("readyok")
-
-            result = play_game(velta, peer, referee, game % 2 == 0, check, log)
+            for attempt in (1, 2):
+                try:
+                    if referee is None:
+                        referee = Referee([peer_path], log)
+                        engines.append(referee.engine)
+                    result = play_one(velta_path, peer_path, referee, game, log, engines)
+                    break
+                except PeerFailure as failure:
+                    for engine in engines:
+                        engine.end()
+                    engines.clear()
+                    referee = None
+                    if attempt == 2:
+                        print("SKIP(peer): %s, twice in game %d; velta played by the rules "
+                              "(transcript: %s)" % (failure, game + 1, log.name))
+                        return 77
+                    print("NOTE: %s in game %d; the game again with a fresh peer" %
+                          (failure, game + 1))
             results.append(result)
             print("game %d (velta %s): %s" % (game + 1, "white" if game % 2 == 0 else "black",
                                               result))
-            velta.send("quit")
-            try:
-                code = velta.proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                velta.proc.kill()
-                raise Failure("velta did not end on quit")
-            if code != 0:
-                raise Failure("velta ended with status %d on quit" % code)
-            peer.send("quit")
-            peer.proc.wait(timeout=5)
         referee.engine.send("quit")
     except Failure as failure:
         print("FAIL: %s (transcript: %s)" % (failure, log.name))
         return 1
+    finally:
+        for engine in engines:
+            engine.end()
     print("pass: %d games, no time loss, illegal move or disconnect" % len(results))
     return 0
+
+
+def play_one(velta_path, peer_path, referee, game, log, engines):
+    """One game with a fresh velta and a fresh peer; returns its result."""
+    velta = Engine([velta_path], log, "velta")
+    engines.append(velta)
+    velta.send("uci")
+    lines = []
+    deadline = time.monotonic() + ANSWER_TIMEOUT_S
+    while not lines or lines[-1] != "uciok":
+        lines.append(velta.read_line(deadline))
+    options = parse_options(lines)
+    for name, value in BOT_OPTIONS.items():
+        configure(velta, options, name, value)
+    # What the library sets by itself, when the engine has it.
+    for name, value in (("Ponder", "true"), ("UCI_AnalyseMode", "false"),
+                        ("UCI_Opponent", "none 1500 computer Peer")):
+        if name in options:
+            velta.send("setoption name %s value %s" % (name, value))
+    velta.send("isready")
+    check = info_checker(BOT_OPTIONS.get("UCI_ShowWDL") == "true")
+    velta.until("readyok", check=check)
+
+    peer = Engine([peer_path], log, "peer")
+    engines.append(peer)
+    peer.send("uci")
+    peer.until("uciok")
+    peer.send("setoption name UCI_LimitStrength value true")
+    peer.send("setoption name UCI_Elo value 1500")
+    peer.send("isready")
+    peer.until("readyok")
+
+    result = play_game(velta, peer, referee, game % 2 == 0, check, log)
+    velta.send("quit")
+    try:
+        code = velta.proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        raise Failure("velta did not end on quit")
+    if code != 0:
+        raise Failure("velta ended with status %d on quit" % code)
+    engines.remove(velta)
+    peer.send("quit")
+    try:
+        peer.proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        pass  # the peer's own business; ended with the others
+    return result
 
 
 if __name__ == "__main__":
