@@ -109,8 +109,9 @@ def cmd_status(args):
     info = api_info(args.server, args.id)
     if info is None:
         fail('openbench: the server has no test %d' % args.id)
+    losses, draws, wins = info['tri']
     print('%d %d %d %d %d %d %d %d %.2f' % (
-        info['games'], info['wins'], info['losses'], info['draws'], info['finished'],
+        info['games'], wins, losses, draws, info['finished'],
         info['passed'], info['failed'], info['error'], info.get('currentllr') or 0.0))
 
 
@@ -266,6 +267,8 @@ def main():
          'check-pgn': cmd_check_pgn}[args.command](args)
     except requests.exceptions.RequestException as error:
         fail('openbench: no answer from the server: %s' % error)
+    except (KeyError, ValueError, TypeError) as error:
+        fail('openbench: unexpected answer from the server (%s: %s)' % (type(error).__name__, error))
 
 
 if __name__ == '__main__':
