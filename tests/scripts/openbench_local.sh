@@ -175,6 +175,14 @@ cleanup() {
   done
   for group in "${GROUPS_STARTED[@]}"; do kill -KILL -- "-$group" 2>/dev/null; done
   for group in "${GROUPS_STARTED[@]}"; do wait "$group" 2>/dev/null; done
+  local left=
+  for group in "${GROUPS_STARTED[@]}"; do
+    ps -eo pgid= | grep -qw -- "$group" && left="$left $group"
+  done
+  if [ -n "$left" ]; then
+    echo "openbench: FAILED: process group(s)$left still running after the run"
+    status=1
+  fi
   local port open=
   for port in "${PORTS[@]}"; do
     ss -Hltn "sport = :$port" 2>/dev/null | grep -q . && open="$open $port"
