@@ -126,7 +126,7 @@ for pair in django:python3-django requests:python3-requests scipy:python3-scipy 
   cpuinfo:python3-cpuinfo; do
   "$PY" -c "import ${pair%%:*}" 2>/dev/null || fail "missing package ${pair#*:} (Python module ${pair%%:*})"
 done
-for tool in git make cmake tar ss setsid; do
+for tool in git make cmake tar setsid; do
   command -v "$tool" >/dev/null || fail "missing program $tool"
 done
 command -v g++ >/dev/null || command -v clang++ >/dev/null || fail "missing C++ compiler (g++ or clang++)"
@@ -185,7 +185,7 @@ cleanup() {
   fi
   local port open=
   for port in "${PORTS[@]}"; do
-    ss -Hltn "sport = :$port" 2>/dev/null | grep -q . && open="$open $port"
+    port_open "$port" && open="$open $port"
   done
   if [ -n "$open" ]; then
     echo "openbench: FAILED: port(s)$open still open after the run"
@@ -215,6 +215,14 @@ wait_for() {
     ((SECONDS - t0 < limit)) || fail "$what: not within $limit s (logs in $LOGS)"
     sleep 0.5
   done
+}
+
+# port_open PORT: something on 127.0.0.1 still accepts connections at PORT.
+port_open() {
+  "$PY" -c 'import socket, sys
+s = socket.socket()
+s.settimeout(2)
+sys.exit(0 if s.connect_ex(("127.0.0.1", int(sys.argv[1]))) == 0 else 1)' "$1"
 }
 
 free_port() {
@@ -338,6 +346,7 @@ worker_reason() {
 t0=$SECONDS
 last_note=$SECONDS
 UNDECIDED=0
+FIRST_GAME_AT=
 while :; do
   status=$(client status --server "$SERVER" --id "$TEST_ID") || fail "${status#openbench: }"
   read -r games wins losses draws finished passed failed error llr <<<"$status"
@@ -356,6 +365,9 @@ while :; do
   for pid in "${WORKER_PIDS[@]}"; do
     kill -0 "$pid" 2>/dev/null || fail "a worker ended: $(worker_reason) (see $LOGS)"
   done
+  if [ -z "$FIRST_GAME_AT" ] && grep -q 'Launching match runner' "$LOGS"/worker*.log 2>/dev/null; then
+    FIRST_GAME_AT=$((SECONDS - START))
+  fi
   ((SECONDS - t0 < TIMEOUT)) || fail "test $TEST_ID: $games games after $TIMEOUT s (logs in $LOGS)"
   if ((SECONDS - last_note >= 30)); then
     echo "openbench: $games games after $((SECONDS - START)) s${SPRT:+, LLR $llr}"
@@ -381,7 +393,7 @@ if [ -n "$SPRT" ]; then
     echo "openbench: SPRT failed (H0 accepted) after $N games"
   fi
 fi
-echo "openbench: games done after $GAMES_DONE_AT s"
+echo "openbench: games began after ${FIRST_GAME_AT:-?} s (the builds and benches), all counted after $GAMES_DONE_AT s"
 
 # 10. The PGN archive: downloaded from the server and checked game by game.
 if ((CHECK_PGN)); then
