@@ -152,12 +152,11 @@ def cmd_pgn(args):
         time.sleep(2)
     games = []
     with tarfile.open(fileobj=io.BytesIO(reply.content)) as archive:
-        members = sorted(m for m in archive.getmembers() if m.isfile())
         for member in sorted(archive.getmembers(), key=lambda m: m.name):
             if member.isfile() and member.name.endswith('.pgn.bz2'):
                 games.append(bz2.decompress(archive.extractfile(member).read()).decode('utf-8'))
-        if not members:
-            fail('openbench: the PGN archive of test %d is empty' % args.id)
+    if not games:
+        fail('openbench: the PGN archive of test %d holds no games' % args.id)
     with open(args.out, 'w') as out:
         out.write('\n'.join(games))
     print('%d file(s), %d bytes' % (len(games), len(reply.content)))
