@@ -288,14 +288,22 @@ for attempt in 1 2 3; do
   SERVER_PORT=$(free_port) || fail "no free port for the server"
   start server "$INSTANCE" "$PY" "$OPENBENCH_DIR/manage.py" runserver --noreload "127.0.0.1:$SERVER_PORT"
   SERVER_PID=$STARTED
-  PORTS+=("$SERVER_PORT")
+  # Ours answers with this instance's configuration (velta among the engines);
+  # a server that exits at once lost the port to another program: next port.
   for i in $(seq 60); do
     kill -0 "$SERVER_PID" 2>/dev/null || break
-    "$PY" -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1], timeout=5)' \
-      "http://127.0.0.1:$SERVER_PORT/api/config/" >/dev/null 2>&1 && break 2
+    if "$PY" -c 'import json, sys, urllib.request
+sys.exit("velta" not in json.load(urllib.request.urlopen(sys.argv[1], timeout=5))["engines"])' \
+      "http://127.0.0.1:$SERVER_PORT/api/config/" >/dev/null 2>&1 && kill -0 "$SERVER_PID" 2>/dev/null; then
+      PORTS+=("$SERVER_PORT")
+      break 2
+    fi
     sleep 0.5
   done
-  kill -0 "$SERVER_PID" 2>/dev/null && fail "the server did not answer on 127.0.0.1:$SERVER_PORT within 30 s (see $LOGS/server.log)"
+  if kill -0 "$SERVER_PID" 2>/dev/null; then
+    PORTS+=("$SERVER_PORT")
+    fail "the server did not answer on 127.0.0.1:$SERVER_PORT within 30 s (see $LOGS/server.log)"
+  fi
   SERVER_PID=
 done
 [ -n "$SERVER_PID" ] || fail "the server did not start (see $LOGS/server.log)"
@@ -365,6 +373,7 @@ while :; do
   for pid in "${WORKER_PIDS[@]}"; do
     kill -0 "$pid" 2>/dev/null || fail "a worker ended: $(worker_reason) (see $LOGS)"
   done
+  kill -0 "$GITHUB_PID" 2>/dev/null || fail "the local GitHub answerer ended (see $LOGS/github.log)"
   if [ -z "$FIRST_GAME_AT" ] && grep -q 'Launching match runner' "$LOGS"/worker*.log 2>/dev/null; then
     FIRST_GAME_AT=$((SECONDS - START))
   fi
