@@ -3,8 +3,8 @@
 // game again with its evaluations, marks, better moves and summaries.
 #include "tools/annotator.h"
 
+#include <cctype>
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "tools/game_review.h"
@@ -88,13 +88,36 @@ int WriteComments(PgnWriter& writer, const std::vector<std::string>& comments) {
 }
 
 // A variation of the form the annotator writes for a better move, one move
-// and its evaluation: "(12. Nf3 {[%eval 0.40]})". An earlier annotation's
+// and its evaluation: "(12. Nf3 {[%eval 0.40]})" or "(12... Nf6 {[%eval
+// -0.20]})", spaces allowed between the parts. An earlier annotation's
 // better moves give way to this one's.
 bool IsOwnVariation(const std::string& variation) {
-  static const std::regex OWN(R"(\( *\d+\.(\.\.)? *[^ (){}]+ *\{\[%eval [^\]{}]*\]\} *\))");
-  // Such a variation is short; a long one is the file's own (and is kept
-  // from a regular expression, whose matching recurses along the text).
-  return variation.size() < 120 && std::regex_match(variation, OWN);
+  const char* p = variation.c_str();
+  auto skipSpaces = [&p] {
+    while (*p == ' ') ++p;
+  };
+  auto take = [&p](const char* text) {
+    const size_t n = strlen(text);
+    if (strncmp(p, text, n) != 0) return false;
+    p += n;
+    return true;
+  };
+  if (!take("(")) return false;
+  skipSpaces();
+  if (!isdigit(static_cast<unsigned char>(*p))) return false;
+  while (isdigit(static_cast<unsigned char>(*p))) ++p;
+  if (!take(".")) return false;
+  take("..");
+  skipSpaces();
+  const char* move = p;
+  while (*p && !strchr(" (){}", *p)) ++p;
+  if (p == move) return false;
+  skipSpaces();
+  if (!take("{[%eval ")) return false;
+  while (*p && !strchr("]{}", *p)) ++p;
+  if (!take("]}")) return false;
+  skipSpaces();
+  return take(")") && *p == 0;
 }
 
 std::string EvalComment(int score, bool whiteToMove) {
