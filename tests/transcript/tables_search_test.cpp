@@ -96,26 +96,30 @@ TEST(TablesSearch, UciLoadsSearchesWithTableScoresAndKeepsTheWin) {
 // number, and a table win that the search reaches below a root outside
 // them is 1000/0/0 even late in a game, where the model would hedge.
 TEST(TablesSearch, ResultsTheTablesProveShowCertainWinDrawLoss) {
-  const std::string folder = LargeDataFolder();
-  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder with five-piece tables";
+  // Philidor's position needs KRPvKR, which only the larger set has.
+  const std::string large = LargeDataFolder();
+  const std::string folder = large.empty() ? DataFolder() : large;
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
   s.Send("setoption name SyzygyPath value " + folder);
   s.Send("setoption name UCI_ShowWDL value true");
   Sync(s);
-  const struct {
+  struct Case {
     const char* fen;
     const char* score;  // with its figures, in the last line
-  } cases[] = {
-      // Philidor's position, Black to move: a draw.
-      {"4k3/8/r7/4PK2/8/8/8/7R b - - 0 1", "score cp 0 wdl 0 1000 0 "},
+  };
+  std::vector<Case> cases = {
       // King and pawn against king, the defender holding the opposition.
       {"8/4k3/8/4K3/4P3/8/8/8 w - - 0 1", "score cp 0 wdl 0 1000 0 "},
       {"8/8/8/4k3/8/8/8/KQ6 w - - 0 1", "score cp 19999 wdl 1000 0 0 "},
       {"8/8/8/4k3/8/8/8/KQ6 b - - 0 1", "score cp -19999 wdl 0 0 1000 "},
-      // Five pieces, no table: the queen takes the knight into one.
-      {"6k1/8/8/8/3n4/8/8/3QK2R w - - 0 150", "score cp 19999 wdl 1000 0 0 "},
+      // Four pieces, no table loaded for them: the queen takes the knight
+      // into one.
+      {"6k1/8/8/8/3n4/8/8/3QK3 w - - 0 150", "score cp 19999 wdl 1000 0 0 "},
   };
+  // Philidor's position, Black to move: a draw.
+  if (!large.empty())
+    cases.push_back({"4k3/8/r7/4PK2/8/8/8/7R b - - 0 1", "score cp 0 wdl 0 1000 0 "});
   for (const auto& c : cases) {
     s.Send(std::string("position fen ") + c.fen);
     std::string text = s.Command("go depth 5", "bestmove ");
@@ -135,15 +139,14 @@ TEST(TablesSearch, ResultsTheTablesProveShowCertainWinDrawLoss) {
 // no node below the root probes (the root is still ranked), and with the
 // fifty-move rule off a win the counter spoils is a win again.
 TEST(TablesSearch, ProbeLimitProbeDepthAndFiftyMoveRuleReachTheSearch) {
-  const std::string folder = LargeDataFolder();
-  if (folder.empty()) GTEST_SKIP() << "no Syzygy table folder with five-piece tables";
+  const std::string folder = DataFolder();
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
   s.Send("setoption name SyzygyPath value " + folder);
   Sync(s);
   const char* const kqk = "8/8/8/4k3/8/8/8/KQ6 w - - 0 1";
-  const char* const spoiled = "8/8/8/4k3/8/8/8/KQ6 w - - 90 100";     // 17 plies to convert
-  const char* const capture = "6k1/8/8/8/3n4/8/8/3QK2R w - - 0 150";  // Qxd4 into the tables
+  const char* const spoiled = "8/8/8/4k3/8/8/8/KQ6 w - - 90 100";    // 17 plies to convert
+  const char* const capture = "6k1/8/8/8/3n4/8/8/3QK3 w - - 0 150";  // Qxd4 into the tables
   const struct {
     const char* option;
     const char* fen;
