@@ -50,6 +50,18 @@ std::string EngineFolder(const std::string& path) { return path; }
 const char LIST_SEPARATOR = ':';
 #endif
 
+// Searches fen to depth 5 and returns the last "info multipv" line; text
+// gets the whole answer.
+std::string LastLineAtDepth5(EngineSession& s, const char* fen, std::string& text) {
+  s.Send(std::string("position fen ") + fen);
+  text = s.Command("go depth 5", "bestmove ");
+  text += s.ReadUntil("\n");
+  std::string last;
+  for (const std::string& line : Lines(text))
+    if (line.rfind("info multipv ", 0) == 0) last = line;
+  return last;
+}
+
 TEST(TablesSearch, UciLoadsSearchesWithTableScoresAndKeepsTheWin) {
   EngineSession s;
   ASSERT_TRUE(StartUci(s)) << s.Failure();
@@ -121,13 +133,9 @@ TEST(TablesSearch, ResultsTheTablesProveShowCertainWinDrawLoss) {
   if (!large.empty())
     cases.push_back({"4k3/8/r7/4PK2/8/8/8/7R b - - 0 1", "score cp 0 wdl 0 1000 0 "});
   for (const auto& c : cases) {
-    s.Send(std::string("position fen ") + c.fen);
-    std::string text = s.Command("go depth 5", "bestmove ");
-    text += s.ReadUntil("\n");
+    std::string text;
+    const std::string last = LastLineAtDepth5(s, c.fen, text);
     ASSERT_TRUE(s.Ok()) << s.Failure();
-    std::string last;
-    for (const std::string& line : Lines(text))
-      if (line.rfind("info multipv ", 0) == 0) last = line;
     EXPECT_NE(last.find(c.score), std::string::npos) << c.fen << "\n" << text;
   }
   s.Send("quit");
@@ -166,13 +174,9 @@ TEST(TablesSearch, ProbeLimitProbeDepthAndFiftyMoveRuleReachTheSearch) {
   for (const auto& c : cases) {
     s.Send(std::string("setoption name ") + c.option);
     s.Send("ucinewgame");  // no scores of the last search in the table
-    s.Send(std::string("position fen ") + c.fen);
-    std::string text = s.Command("go depth 5", "bestmove ");
-    text += s.ReadUntil("\n");
+    std::string text;
+    const std::string last = LastLineAtDepth5(s, c.fen, text);
     ASSERT_TRUE(s.Ok()) << s.Failure();
-    std::string last;
-    for (const std::string& line : Lines(text))
-      if (line.rfind("info multipv ", 0) == 0) last = line;
     EXPECT_EQ(last.find(" score cp 19999 ") != std::string::npos, c.tableScore)
         << c.option << ", " << c.fen << "\n"
         << text;
