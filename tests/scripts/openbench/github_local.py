@@ -70,8 +70,9 @@ class Repo:
             'commit': {'message': fields[3].rstrip('\n'), 'author': author, 'committer': author},
         }
 
-    def count(self, spec):
-        return int(self.git('rev-list', '--count', spec).strip())
+    def count(self, commit_range):
+        """The number of commits in a range written A..B (those of B not in A)."""
+        return int(self.git('rev-list', '--count', commit_range).strip())
 
     def zipball(self, sha, name):
         with self.lock:
